@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# Installs every Debian package the project needs, then configures and builds.
+# Idempotent: packages already present are not asked for again.
+# Usage: tools/setup.sh [build-dir] [extra cmake args...]
+set -euo pipefail
+
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+
+packages=(
+  g++ cmake ninja-build pkg-config
+  libboost-dev libboost-thread-dev libboost-locale-dev libboost-filesystem-dev
+  libfmt-dev
+  libpng-dev zlib1g-dev libjpeg-dev liblcms2-dev
+  libfreetype-dev
+  libusb-1.0-0-dev
+  libsdl2-dev
+  libudev-dev
+  libgtest-dev libgmock-dev
+  xvfb xdotool x11-apps imagemagick xfonts-base
+  umockdev libumockdev-dev dfu-util
+  clang libclang-rt-14-dev
+  libbenchmark-dev
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+    missing+=("$p")
+  fi
+done
+
+if [ ${#missing[@]} -gt 0 ]; then
+  sudo_cmd=()
+  if [ "$(id -u)" -ne 0 ]; then sudo_cmd=(sudo); fi
+  echo "setup: installing ${missing[*]}"
+  "${sudo_cmd[@]}" apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+
+build=${1:-"$here/build"}
+shift || true
+cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
+cmake --build "$build"

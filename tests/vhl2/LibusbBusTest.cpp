@@ -10,11 +10,28 @@
 
 #include <gtest/gtest.h>
 
-#include <regex>
 #include <set>
 
 namespace VQ::VHL2 {
 namespace {
+
+// "4" or "1.4.2": one to seven port numbers joined by dots.
+bool isPortPath(const std::string& text)
+{
+    int ports = 0;
+    bool digitSeen = false;
+    for (char c : text) {
+        if (c >= '0' && c <= '9') {
+            digitSeen = true;
+        } else if (c == '.' && digitSeen) {
+            digitSeen = false;
+            ++ports;
+        } else {
+            return false;
+        }
+    }
+    return digitSeen && ports < 7;
+}
 
 TEST(LibusbBus, MapsLibusbResultsToStableCodes)
 {
@@ -60,12 +77,11 @@ TEST(LibusbBus, PresentDevicesAreWellFormedAndFoundAgainByLocation)
         EXPECT_TRUE(devices.empty());
         return;
     }
-    const std::regex portPath("[0-9]+(\\.[0-9]+){0,6}");
     std::set<std::string> locations;
     for (const auto& device : devices) {
         SCOPED_TRACE(device.location());
         EXPECT_NE(device.busNumber, 0);
-        EXPECT_TRUE(std::regex_match(device.portPath, portPath));
+        EXPECT_TRUE(isPortPath(device.portPath)) << device.portPath;
         EXPECT_TRUE(locations.insert(device.location()).second) << "location not unique";
         EXPECT_EQ(device.deviceDescriptor[0], 18);
         EXPECT_EQ(device.deviceDescriptor[1], 1);

@@ -1,0 +1,74 @@
+#pragma once
+// A USB device that speaks DFU 1.1: detaches into DFU mode, is found again
+// there by its serial number, takes a firmware image block by block and is
+// followed through manifestation until it is back in normal operation.
+#include "VQ/VHL2/DFUStatus.h"
+#include "VQ/VHL2/USBDevice.h"
+
+#include <chrono>
+#include <cstdint>
+
+namespace VQ::VHL2 {
+
+class DFUDevice : public USBDevice {
+public:
+    // One control transfer carries at most this many data bytes on the USB
+    // stacks we run on, so longer transfer sizes are sent in blocks this long.
+    static constexpr std::uint16_t kMaxBlockLength = 4096;
+    // How long a device may keep answering dfuDNBUSY for one block, and stay
+    // in manifestation, before the download counts as failed. Far above what
+    // a healthy device needs; without them a stuck device would hold the
+    // update thread for ever.
+    static constexpr std::chrono::seconds kBusyLimit{120};
+    static constexpr std::chrono::seconds kManifestationLimit{300};
+
+    // True when opened and the interface answered the DFU attributes. The
+    // device stays open whenever the opening succeeded.
+    bool openDfuCapable(const USBDeviceOSHandle& path);
+
+    bool detach();
+    bool getStatus(DFUStatus& status);
+    bool abort();
+    // Ends DFU mode with a USB reset; nothing to do for a device in normal
+    // operation.
+    bool leaveDfuMode();
+
+    // Brings this device, open in normal operation, back as this same object
+    // in DFU mode: closes it, waits 5 s, then looks for it 15 times, 1 s
+    // apart, by its serial number.
+    bool waitForDfuMode();
+
+    // Downloads count bytes of image and follows the device through
+    // manifestation. On success the object is open on the device in its new
+    // run. On failure status.bStatus says why (1 no image, 3 not in DFU mode,
+    // 14 other failures, or the device's own status).
+    bool download(const std::uint8_t* image, std::uint32_t count, DFUStatus& status);
+
+    std::uint8_t dfuProtocol() const { return m_dfuProtocol; }    // 1 run-time, 2 DFU mode
+    std::uint8_t dfuAttributes() const { return m_dfuAttributes; }
+    std::uint16_t detachTimeout() const { return m_detachTimeout; }
+    std::uint16_t transferSize() const { return m_transferSize; }
+    std::uint8_t dfuExtra() const { return m_dfuExtra; }
+    bool manifestationTolerant() const { return (m_dfuAttributes & 0x04) != 0; }
+
+protected:
+    bool onOpened() override;
+
+private:
+    enum class ePoll { next, failed };
+
+    bool getState(std::uint8_t& state);
+    bool sendBlock(std::uint16_t number, std::uint8_t* data, std::uint16_t length);
+    bool pollAfterBlock(DFUStatus& status);
+    bool sendFinalBlock(std::uint16_t number, DFUStatus& status);
+    bool targetFamilyAcceptsIdle(const DFUStatus& status) const;
+    bool manifest(DFUStatus& status);
+
+    std::uint8_t m_dfuProtocol = 0;
+    std::uint8_t m_dfuAttributes = 0;
+    std::uint16_t m_detachTimeout = 0;
+    std::uint16_t m_transferSize = 0;
+    std::uint8_t m_dfuExtra = 0;
+};
+
+} // namespace VQ::VHL2

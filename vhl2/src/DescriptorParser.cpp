@@ -1,0 +1,124 @@
+#include "VQ/VHL2/DescriptorParser.h"
+
+#include "VQ/VHL2/Utf16.h"
+
+#include <algorithm>
+#include <cstddef>
+
+namespace VQ::VHL2::DescriptorParser {
+
+namespace {
+
+constexpr std::uint8_t dfuClass = 0xFE;
+constexpr std::uint8_t dfuSubClass = 0x01;
+constexpr std::size_t interfaceLength = 9;
+// Up to wTransferSize; DFU 1.0 descriptors end there, 1.1 adds bcdDFUVersion.
+constexpr std::size_t dfuFunctionalMinLength = 7;
+constexpr std::size_t dfuFunctionalVersionOffset = 7;
+
+std::uint16_t wordAt(std::span<const std::uint8_t> bytes, std::size_t at)
+{
+    return std::uint16_t(bytes[at] | bytes[at + 1] << 8);
+}
+
+// Calls visit with each descriptor of a configuration. A bLength below 2
+// ends the walk (it cannot move on); one that runs past the end is cut to
+// the bytes there are and ends the walk after it.
+template <typename Visit>
+void forEachDescriptor(std::span<const std::uint8_t> bytes, Visit visit)
+{
+    std::size_t at = 0;
+    while (bytes.size() - at >= 2) {
+        const std::size_t length = bytes[at];
+        if (length < 2)
+            return;
+        const std::size_t available = std::min(length, bytes.size() - at);
+        if (!visit(bytes.subspan(at, available)))
+            return;
+        at += available;
+    }
+}
+
+std::optional<tInterface> interfaceOf(std::span<const std::uint8_t> descriptor)
+{
+    if (descriptor[1] != interfaceType || descriptor.size() < interfaceLength)
+        return std::nullopt;
+    return tInterface{descriptor[2], descriptor[3], descriptor[5], descriptor[6], descriptor[7]};
+}
+
+bool isDfu(const tInterface& interface)
+{
+    return interface.interfaceClass == dfuClass && interface.subClass == dfuSubClass;
+}
+
+} // namespace
+
+std::optional<tDeviceIdentity> parseDeviceDescriptor(std::span<const std::uint8_t> received)
+{
+    if (received.size() < deviceDescriptorLength)
+        return std::nullopt;
+    return tDeviceIdentity{wordAt(received, 8), wordAt(received, 10), wordAt(received, 12),
+                           received[14],        received[15],        received[16]};
+}
+
+std::optional<std::string> decodeStringDescriptor(std::span<const std::uint8_t> received)
+{
+    if (received.size() < 4)
+        return std::nullopt;
+    const std::size_t length = std::min<std::size_t>(received[0], received.size());
+    const std::size_t units = length >= 2 ? length / 2 - 1 : 0;
+    auto text = received.subspan(2, 2 * units);
+    for (std::size_t i = 0; i < units; ++i) {
+        if (text[2 * i] == 0 && text[2 * i + 1] == 0) {
+            text = text.first(2 * i);
+            break;
+        }
+    }
+    return utf8FromUtf16Le(text);
+}
+
+std::uint16_t configurationTotalLength(std::span<const std::uint8_t> received)
+{
+    return received.size() < 4 ? 0 : wordAt(received, 2);
+}
+
+std::vector<tInterface> parseInterfaces(std::span<const std::uint8_t> configuration)
+{
+    std::vector<tInterface> found;
+    forEachDescriptor(configuration, [&](std::span<const std::uint8_t> descriptor) {
+        if (const auto interface = interfaceOf(descriptor))
+            found.push_back(*interface);
+        return true;
+    });
+    return found;
+}
+
+tDfuAttributes parseDfuAttributes(std::span<const std::uint8_t> configuration, std::uint8_t interfaceNumber)
+{
+    tDfuAttributes result;
+    bool inDfuInterface = false;
+    forEachDescriptor(configuration, [&](std::span<const std::uint8_t> descriptor) {
+        if (const auto interface = interfaceOf(descriptor)) {
+            if (inDfuInterface)
+                return interface->number == interfaceNumber; // its other alternate settings
+            if (interface->number == interfaceNumber && isDfu(*interface)) {
+                inDfuInterface = true;
+                result.bytes[0] = interface->protocol;
+                result.received = 1;
+            }
+            return true;
+        }
+        if (!inDfuInterface || descriptor[1] != dfuFunctionalType)
+            return true;
+        if (descriptor.size() >= dfuFunctionalMinLength) {
+            std::copy_n(descriptor.begin() + 2, 5, result.bytes.begin() + 1);
+            if (descriptor.size() > dfuFunctionalVersionOffset)
+                result.bytes[6] = descriptor[dfuFunctionalVersionOffset];
+            result.received = 7;
+        }
+        return false;
+    });
+    return result;
+}
+
+} // namespace VQ::VHL2::DescriptorParser

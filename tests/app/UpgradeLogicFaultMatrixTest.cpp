@@ -1,0 +1,209 @@
+// What each fault of the device leads to for the user: the whole update as
+// the wizard drives it, against the virtual Q4 Duo, once per fault; then the
+// way out the user is told to take, which must always end with the device
+// at revision 0.2.9.
+#include "UpgradeLogicTestSupport.h"
+
+#include "FirmwareImage.h"
+
+#include "virtual_device/VirtualQ4DuoFaultCatalog.h"
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace VQ::MQ4DUO::Testing {
+namespace {
+
+// Where the wizard ends up, and the error number its failure message shows.
+enum class eWizardEnd { connectDevice, upToDate, updateModeFailed, failed, succeeded, stopped };
+
+struct tFlowEnd {
+    eWizardEnd end = eWizardEnd::connectDevice;
+    std::int32_t error = 0;
+
+    friend bool operator==(const tFlowEnd&, const tFlowEnd&) = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const tFlowEnd& flowEnd)
+{
+    static const char* const names[] = {"ConnectDevice", "UpToDate", "UpdateModeFailed", "Failed", "Succeeded",
+                                        "stopped"};
+    return out << names[int(flowEnd.end)] << " (error " << flowEnd.error << ")";
+}
+
+struct tFaultCase {
+    std::string name;  // a fault of the virtual device's catalog, or the user's action
+    tFlowEnd expected;
+    bool detachSent = true;
+    bool stopDuringDownload = false;
+};
+
+std::ostream& operator<<(std::ostream& out, const tFaultCase& c)
+{
+    return out << c.name;
+}
+
+constexpr tFlowEnd noDevice{eWizardEnd::connectDevice, 0};
+constexpr tFlowEnd switchFailed{eWizardEnd::updateModeFailed, 0};
+constexpr tFlowEnd downloadFailed{eWizardEnd::failed, updateDownloadFailed};
+constexpr tFlowEnd cameBackWrong{eWizardEnd::failed, updateDownloaded};
+constexpr tFlowEnd succeeded{eWizardEnd::succeeded, 0};
+constexpr tFlowEnd stopped{eWizardEnd::stopped, updateRunning};
+
+class UpgradeLogicFaultMatrix : public ::testing::TestWithParam<tFaultCase> {
+protected:
+    UpgradeLogicFaultMatrix()
+        : bench(faultsOf(GetParam()))
+    {
+    }
+
+    static VirtualQ4DuoFaults faultsOf(const tFaultCase& c)
+    {
+        if (c.stopDuringDownload)
+            return {};
+        const auto faults = VirtualDevice::faultsNamed(c.name);
+        EXPECT_TRUE(faults.has_value()) << "no fault named " << c.name;
+        return faults.value_or(VirtualQ4DuoFaults{});
+    }
+
+    // Onward from the wizard's first search, as far as the device lets it.
+    tFlowEnd runUpdateAsTheWizardDoes(bool stopDuringDownload)
+    {
+        if (!logic.findDevice())
+            return noDevice;
+        const tDeviceDetails details = readDetails(logic);
+        EXPECT_EQ(details.installedRevision, "0.2.8");
+        if (!details.updateNeeded)
+            return {eWizardEnd::upToDate, 0};
+        if (!logic.enterUpdateMode())
+            return switchFailed;
+        return startAndFollowUpdate(stopDuringDownload);
+    }
+
+    tFlowEnd startAndFollowUpdate(bool stopDuringDownload = false)
+    {
+        if (stopDuringDownload)
+            bench.attachment->holdAtBlock(middleBlock);
+        if (!logic.startUpdate(result))
+            return {eWizardEnd::failed, result.load()};
+        if (stopDuringDownload)
+            return stopMidDownload();
+
+        const std::int32_t outcome = pollUpdateResult(logic, result, bench);
+        resultSeenAt = bench.clock.now();
+        lastRequestBeforeResultAt = lastRequestAt();
+        if (outcome != updateDownloaded)
+            return {eWizardEnd::failed, outcome};
+        const auto restarted = awaitRestartedDevice(logic, bench.clock);
+        if (restarted && restarted->installedRevision == restarted->newestRevision)
+            return succeeded;
+        return cameBackWrong;
+    }
+
+    // The user closes the window and confirms while the image goes down.
+    tFlowEnd stopMidDownload()
+    {
+        if (!bench.attachment->waitUntilHeld())
+            return {eWizardEnd::failed, result.load()};
+        logic.stopUpdateThread();
+        bool running = true;
+        for (int wait = 0; running && wait < 40; ++wait)
+            running = logic.isUpdateRunning();
+        EXPECT_FALSE(running) << "the update thread did not end at its final sleep";
+        return {eWizardEnd::stopped, result.load()};
+    }
+
+    GP::Clock::time_point lastRequestAt() const
+    {
+        const auto log = bench.requests();
+        return log.empty() ? GP::Clock::time_point{} : log.back().at;
+    }
+
+    VirtualQ4DuoBench bench;
+    MQ4DUOUpdaterUpgradeLogic logic;
+    tUpdateResultSlot result{-100};
+    GP::Clock::time_point resultSeenAt{};
+    // The host's last request before the final sleep: leaving DFU mode.
+    GP::Clock::time_point lastRequestBeforeResultAt{};
+};
+
+TEST_P(UpgradeLogicFaultMatrix, EndsWhereTheUserIsToldWhatToDoAndTheWayOutUpdatesTheDevice)
+{
+    const tFaultCase& c = GetParam();
+
+    const tFlowEnd flowEnd = runUpdateAsTheWizardDoes(c.stopDuringDownload);
+    EXPECT_EQ(flowEnd, c.expected);
+    EXPECT_EQ(bench.sent(dfuRequestOut, dfuDetach), c.detachSent);
+    if (c.expected == downloadFailed) {
+        EXPECT_TRUE(bench.sent(dfuRequestOut, dfuAbort)) << "a failed download is aborted";
+        EXPECT_TRUE(bench.sentReset()) << "and the device is told to leave DFU mode";
+    }
+    if (flowEnd.end == eWizardEnd::failed && flowEnd.error != updateNotInDfuMode) {
+        EXPECT_GE(resultSeenAt - lastRequestBeforeResultAt, 5s) << "the result comes only after the final sleep";
+    }
+    if (c.stopDuringDownload) {
+        EXPECT_EQ(bench.device->completedUpdates(), 1u) << "stopping does not cut a download short";
+        EXPECT_EQ(bench.device->firmwareRevision(), 0x0029);
+    }
+    if (c.expected == succeeded)
+        return;
+
+    // The fault is gone, and the user does what the message says: power-cycle
+    // the device and try again. After a failed update that means starting
+    // the program anew, which begins as RETRY's second way does.
+    bench.device->setFaults({});
+    bench.powerCycle();
+    bench.bus.clearRequestLog();
+    if (flowEnd.end == eWizardEnd::connectDevice) {
+        ASSERT_TRUE(logic.findDevice()) << "RESCAN";
+        ASSERT_TRUE(logic.enterUpdateMode());
+    } else {
+        ASSERT_TRUE(logic.reenterUpdateMode() || (logic.findDevice() && logic.enterUpdateMode())) << "RETRY";
+    }
+    ASSERT_EQ(startAndFollowUpdate(), succeeded);
+    EXPECT_EQ(bench.device->firmwareRevision(), 0x0029);
+    const auto received = bench.device->receivedImage();
+    EXPECT_TRUE(std::equal(received.begin(), received.end(), firmwareImageBytes().begin(),
+                           firmwareImageBytes().end()))
+        << "the device holds the whole image, " << received.size() << " bytes";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryFault, UpgradeLogicFaultMatrix,
+    ::testing::Values(
+        tFaultCase{"none", succeeded},
+        tFaultCase{"absent", noDevice, false},
+        tFaultCase{"starts-in-dfu-mode", succeeded, false},
+        tFaultCase{"refuses-detach", switchFailed},
+        tFaultCase{"stays-away-after-detach", switchFailed},
+        tFaultCase{"other-serial-in-dfu-mode", switchFailed},
+        tFaultCase{"wont-detach-itself", switchFailed},
+        tFaultCase{"transfer-size-0", switchFailed},
+        tFaultCase{"transfer-size-8191", succeeded},
+        tFaultCase{"transfer-size-8192", downloadFailed},
+        tFaultCase{"error-first-block", downloadFailed},
+        tFaultCase{"error-middle-block", downloadFailed},
+        tFaultCase{"error-last-block", downloadFailed},
+        tFaultCase{"stall-first-block", downloadFailed},
+        tFaultCase{"stall-middle-block", downloadFailed},
+        tFaultCase{"stall-last-block", downloadFailed},
+        tFaultCase{"no-response-middle-block", downloadFailed},
+        tFaultCase{"disconnect-mid-download", downloadFailed},
+        tFaultCase{"manifestation-error", downloadFailed},
+        tFaultCase{"not-manifestation-tolerant", succeeded},
+        tFaultCase{"slow-poll", succeeded},
+        tFaultCase{"old-revision-after-update", cameBackWrong},
+        tFaultCase{"other-serial-after-update", succeeded},
+        tFaultCase{"stays-away-after-update", cameBackWrong},
+        tFaultCase{"stop-during-download", stopped, true, true}),
+    [](const ::testing::TestParamInfo<tFaultCase>& info) {
+        std::string name = info.param.name;
+        std::replace(name.begin(), name.end(), '-', '_');
+        return name;
+    });
+
+} // namespace
+} // namespace VQ::MQ4DUO::Testing

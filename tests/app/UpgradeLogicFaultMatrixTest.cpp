@@ -180,7 +180,7 @@ INSTANTIATE_TEST_SUITE_P(
         tFaultCase{"refuses-detach", switchFailed},
         tFaultCase{"stays-away-after-detach", switchFailed},
         tFaultCase{"other-serial-in-dfu-mode", switchFailed},
-        tFaultCase{"wont-detach-itself", switchFailed},
+        tFaultCase{"wont-detach-itself", succeeded},
         tFaultCase{"transfer-size-0", switchFailed},
         tFaultCase{"transfer-size-8191", succeeded},
         tFaultCase{"transfer-size-8192", downloadFailed},

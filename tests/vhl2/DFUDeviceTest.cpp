@@ -278,6 +278,7 @@ TEST_F(DFUDeviceOnBus, DetachedDeviceIsFoundAgainInDfuModeBySerialNumber)
 {
     plug({});
     ASSERT_TRUE(dfu.detach());
+    EXPECT_EQ(env.bus.resetCount(), 0u) << "it leaves the bus by itself";
     const auto start = env.clock.now();
     ASSERT_TRUE(dfu.waitForDfuMode());
     EXPECT_EQ(dfu.dfuProtocol(), 2);
@@ -288,6 +289,17 @@ TEST_F(DFUDeviceOnBus, DetachedDeviceIsFoundAgainInDfuModeBySerialNumber)
     // Already there: nothing to wait for.
     EXPECT_TRUE(dfu.waitForDfuMode());
     EXPECT_EQ(env.clock.now() - start, 6s);
+}
+
+TEST_F(DFUDeviceOnBus, ADeviceThatDoesNotDetachItselfIsResetIntoDfuMode)
+{
+    VirtualQ4DuoFaults faults;
+    faults.willDetach = false;
+    plug(faults);
+    ASSERT_TRUE(dfu.detach());
+    EXPECT_EQ(env.bus.resetCount(), 1u);
+    ASSERT_TRUE(dfu.waitForDfuMode());
+    EXPECT_EQ(dfu.dfuProtocol(), 2);
 }
 
 TEST_F(DFUDeviceOnBus, ADeviceWithAnotherSerialNumberIsNotTakenForOurs)

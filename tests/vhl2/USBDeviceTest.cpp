@@ -52,6 +52,8 @@ TEST_F(USBDeviceOnBus, PathsThatCannotBeOpened)
     };
     for (const char* path : cases) {
         SCOPED_TRACE(path);
+        // Opened on a good path first: a failed open must not leave that behind.
+        ASSERT_TRUE(device.open(USBDeviceOSHandle(q4Runtime)));
         EXPECT_FALSE(device.open(USBDeviceOSHandle(path)));
         EXPECT_FALSE(device.isOpen());
         EXPECT_FALSE(device.impl().isOpen());

@@ -29,6 +29,7 @@ enum eDFURequest : std::uint8_t {
     requestAbort = 6,
 };
 
+constexpr std::uint8_t kWillDetach = 0x08;
 constexpr std::uint16_t kTargetVendor = 0x1D2B;
 constexpr std::uint16_t kTargetFamily = 0x2400;
 constexpr std::uint16_t kFamilyMask = 0xFFF0;
@@ -74,7 +75,13 @@ bool DFUDevice::openDfuCapable(const USBDeviceOSHandle& path)
 
 bool DFUDevice::detach()
 {
-    return impl().interfaceRequest(kHostToInterface, requestDetach, m_detachTimeout, nullptr, 0, nullptr) == 0;
+    if (impl().interfaceRequest(kHostToInterface, requestDetach, m_detachTimeout, nullptr, 0, nullptr) != 0)
+        return false;
+    // A device that does not leave the bus by itself waits for a bus reset to
+    // restart in DFU mode.
+    if ((m_dfuAttributes & kWillDetach) == 0)
+        impl().resetDevice();
+    return true;
 }
 
 bool DFUDevice::getStatus(DFUStatus& status)

@@ -21,6 +21,7 @@ USBDevice::~USBDevice() = default;
 
 bool USBDevice::open(const USBDeviceOSHandle& path)
 {
+    m_path.clear();
     m_opened = m_impl->open(path.path());
     if (!m_opened)
         return false;

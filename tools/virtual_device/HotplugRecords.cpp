@@ -2,34 +2,19 @@
 
 #include "VQ/GP/DeviceNotification.h"
 #include "VQ/GP/UsbDevicePath.h"
+#include "VQ/VHL2/DescriptorParser.h"
 
 #include <utility>
 
 namespace VQ::VirtualDevice {
 
-namespace {
-
-constexpr std::uint8_t interfaceDescriptorType = 4;
-
-std::uint16_t word(std::span<const std::uint8_t> bytes, std::size_t at)
-{
-    return static_cast<std::uint16_t>(bytes[at] | (bytes[at + 1] << 8));
-}
-
-} // namespace
-
+// The kernel lists the first alternate setting of each interface.
 std::vector<tInterfaceTriple> interfacesOf(std::span<const std::uint8_t> configuration)
 {
     std::vector<tInterfaceTriple> found;
-    std::size_t at = 0;
-    while (at + 2 <= configuration.size()) {
-        const std::size_t length = configuration[at];
-        if (length < 2 || at + length > configuration.size())
-            break;
-        if (configuration[at + 1] == interfaceDescriptorType && length >= 9 && configuration[at + 3] == 0)
-            found.push_back({configuration[at + 2], configuration[at + 5], configuration[at + 6],
-                             configuration[at + 7]});
-        at += length;
+    for (const auto& interface : VHL2::DescriptorParser::parseInterfaces(configuration)) {
+        if (interface.alternateSetting == 0)
+            found.push_back({interface.number, interface.interfaceClass, interface.subClass, interface.protocol});
     }
     return found;
 }
@@ -47,7 +32,8 @@ std::vector<GP::DeviceNotificationListener::tDeviceInterfaceRecord>
 hotplugRecords(const VirtualUsbDevice::tDescription& description, const std::string& location)
 {
     const auto& device = description.deviceDescriptor;
-    GP::UsbDevicePathParts parts{word(device, 8), word(device, 10), word(device, 12), location, std::nullopt};
+    const auto identity = VHL2::DescriptorParser::parseDeviceDescriptor(device).value();
+    GP::UsbDevicePathParts parts{identity.vendorId, identity.productId, identity.bcdDevice, location, std::nullopt};
 
     std::vector<GP::DeviceNotificationListener::tDeviceInterfaceRecord> records;
     GP::DeviceNotificationListener::tDeviceInterfaceRecord record;

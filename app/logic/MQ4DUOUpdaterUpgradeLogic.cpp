@@ -89,13 +89,7 @@ void MQ4DUOUpdaterUpgradeLogic::readDeviceInfo(VHL2::USBDeviceInfo& info, std::s
         updateNeeded = false;
         return;
     }
-    const VHL2::USBDeviceInfo& identity = m_device.info();
-    info.vendorId = identity.vendorId;
-    info.productId = identity.productId;
-    info.bcdDevice = identity.bcdDevice;
-    info.manufacturer = identity.manufacturer;
-    info.product = identity.product;
-    info.serialNumber = identity.serialNumber;
+    info = m_device.info();
     installedRevision = revisionText(info.bcdDevice);
     // The device expects this request when its details are read; what it
     // answers does not matter here.

@@ -1,12 +1,12 @@
 // The updater's entry point. Until the window exists it runs the update
 // without one: on a connected device if there is one, otherwise as a
 // demonstration on the virtual device, so that the whole job can be watched.
-#include "EmbeddedResources.h"
-#include "FirmwareImage.h"
-#include "HeadlessOptions.h"
-#include "RunHeadless.h"
-#include "logic/MQ4DUOUpdaterUpgradeLogic.h"
-#include "logic/RevisionRules.h"
+#include "VQ/MQ4DUO/EmbeddedResources.h"
+#include "VQ/MQ4DUO/FirmwareImage.h"
+#include "VQ/MQ4DUO/CLI/HeadlessOptions.h"
+#include "VQ/MQ4DUO/CLI/RunHeadless.h"
+#include "VQ/MQ4DUO/MQ4DUOUpdaterUpgradeLogic.h"
+#include "VQ/MQ4DUO/RevisionRules.h"
 
 #include <cstdio>
 #include <iostream>
@@ -24,15 +24,15 @@ int main()
                 newestRevisionText().c_str());
     std::fflush(stdout);
 
-    Headless::tHeadlessOptions options;
+    CLI::tHeadlessOptions options;
     {
         MQ4DUOUpdaterUpgradeLogic logic;
         if (logic.findDevice()) {
             std::cout << "a Mixora Q4 Duo is connected: updating it\n";
-            return Headless::runHeadlessUpdate(logic, nullptr, options, std::cout);
+            return CLI::runHeadlessUpdate(logic, nullptr, options, std::cout);
         }
     }
     std::cout << "no Mixora Q4 Duo is connected: showing the update on the virtual device instead\n";
     options.virtualDevice = true;
-    return Headless::runHeadless(options, std::cout);
+    return CLI::runHeadless(options, std::cout);
 }

@@ -4,13 +4,13 @@
 // to the simulated bus, so the difference per block is our own cost.
 #include "AllocationCounter.h"
 
-#include "FirmwareImage.h"
+#include "VQ/MQ4DUO/FirmwareImage.h"
 #include "VQ/GP/Clock.h"
 #include "VQ/GP/UsbDevicePath.h"
 #include "VQ/VHL2/DFUDevice.h"
 #include "VQ/VHL2/bus/UsbBus.h"
-#include "virtual_device/SimulatedUsbBus.h"
-#include "virtual_device/VirtualQ4Duo.h"
+#include "VQ/VirtualDevice/SimulatedUsbBus.h"
+#include "VQ/VirtualDevice/VirtualQ4Duo.h"
 
 #include <benchmark/benchmark.h>
 

@@ -3,12 +3,12 @@
 // script relies on.
 #include "UpgradeLogicTestSupport.h"
 
-#include "HeadlessExitCode.h"
-#include "HeadlessOptions.h"
-#include "HeadlessUpdate.h"
-#include "VirtualQ4DuoSession.h"
+#include "VQ/MQ4DUO/CLI/HeadlessExitCode.h"
+#include "VQ/MQ4DUO/CLI/HeadlessOptions.h"
+#include "VQ/MQ4DUO/CLI/HeadlessUpdate.h"
+#include "VQ/MQ4DUO/CLI/VirtualQ4DuoSession.h"
 
-#include "virtual_device/VirtualQ4DuoFaultCatalog.h"
+#include "VQ/VirtualDevice/VirtualQ4DuoFaultCatalog.h"
 
 #include <gtest/gtest.h>
 
@@ -20,7 +20,7 @@
 namespace VQ::MQ4DUO::Testing {
 namespace {
 
-using namespace Headless;
+using namespace CLI;
 
 struct tCommandLineCase {
     std::vector<std::string_view> args;

@@ -1,5 +1,5 @@
-#include "FirmwareImage.h"
-#include "logic/RevisionRules.h"
+#include "VQ/MQ4DUO/FirmwareImage.h"
+#include "VQ/MQ4DUO/RevisionRules.h"
 
 #include <gtest/gtest.h>
 

@@ -4,9 +4,9 @@
 // at revision 0.2.9.
 #include "UpgradeLogicTestSupport.h"
 
-#include "FirmwareImage.h"
+#include "VQ/MQ4DUO/FirmwareImage.h"
 
-#include "virtual_device/VirtualQ4DuoFaultCatalog.h"
+#include "VQ/VirtualDevice/VirtualQ4DuoFaultCatalog.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 // outlives the wish to stop it.
 #include "UpgradeLogicTestSupport.h"
 
-#include "FirmwareImage.h"
+#include "VQ/MQ4DUO/FirmwareImage.h"
 
 #include <gtest/gtest.h>
 

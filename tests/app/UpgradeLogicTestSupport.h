@@ -4,12 +4,12 @@
 // to catch the update thread in the middle of its download; and the wizard's
 // two polling loops (the result every 40 ms, the restarted device once a
 // second) on that clock.
-#include "logic/MQ4DUOUpdaterUpgradeLogic.h"
-#include "logic/UpdateResult.h"
+#include "VQ/MQ4DUO/MQ4DUOUpdaterUpgradeLogic.h"
+#include "VQ/MQ4DUO/UpdateResult.h"
 
-#include "virtual_device/SimulatedUsbBus.h"
-#include "virtual_device/VirtualQ4Duo.h"
-#include "virtual_device/VirtualUsbDevice.h"
+#include "VQ/VirtualDevice/SimulatedUsbBus.h"
+#include "VQ/VirtualDevice/VirtualQ4Duo.h"
+#include "VQ/VirtualDevice/VirtualUsbDevice.h"
 
 #include "VQ/GP/Clock.h"
 #include "VQ/VHL2/bus/UsbBus.h"

@@ -4,8 +4,8 @@
 #include "ChildProcess.h"
 #include "EmulatedQ4Duo.h"
 
-#include "FirmwareImage.h"
-#include "virtual_device/Dfu.h"
+#include "VQ/MQ4DUO/FirmwareImage.h"
+#include "VQ/VirtualDevice/Dfu.h"
 
 #include <gtest/gtest.h>
 

@@ -2,9 +2,9 @@
 // The virtual Q4 Duo plugged into port 1-4 of a fresh umockdev test bed, with
 // a libusb bus of its own installed as the process-wide bus, on the real
 // clock: the product's libusb code runs unmodified against it.
-#include "umockdev_device/UmockdevUsbAttachment.h"
-#include "umockdev_device/UsbTestbed.h"
-#include "virtual_device/VirtualQ4Duo.h"
+#include "VQ/UmockdevDevice/UmockdevUsbAttachment.h"
+#include "VQ/UmockdevDevice/UsbTestbed.h"
+#include "VQ/VirtualDevice/VirtualQ4Duo.h"
 
 #include "VQ/VHL2/bus/UsbBus.h"
 #include "platform/LibusbBus.h"

@@ -4,7 +4,7 @@
 #include "ChildProcess.h"
 #include "EmulatedQ4Duo.h"
 
-#include "FirmwareImage.h"
+#include "VQ/MQ4DUO/FirmwareImage.h"
 
 #include <gtest/gtest.h>
 

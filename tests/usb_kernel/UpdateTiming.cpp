@@ -10,13 +10,13 @@
 #include "RawLibusb.h"
 #include "UpgradeLogicSteps.h"
 
-#include "FirmwareImage.h"
+#include "VQ/MQ4DUO/FirmwareImage.h"
 #include "VQ/VHL2/DFUDevice.h"
 #include "VQ/VHL2/DeviceCatalog.h"
 #include "VQ/VHL2/InterfaceType.h"
 #include "VQ/VHL2/USBDeviceFactory.h"
-#include "umockdev_device/UmockdevPreload.h"
-#include "virtual_device/Dfu.h"
+#include "VQ/UmockdevDevice/UmockdevPreload.h"
+#include "VQ/VirtualDevice/Dfu.h"
 
 #include <fmt/format.h>
 

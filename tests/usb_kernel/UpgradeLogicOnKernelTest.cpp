@@ -4,10 +4,10 @@
 #include "EmulatedQ4Duo.h"
 #include "UpgradeLogicSteps.h"
 
-#include "FirmwareImage.h"
-#include "logic/MQ4DUOUpdaterUpgradeLogic.h"
-#include "virtual_device/Dfu.h"
-#include "virtual_device/VirtualQ4DuoFaultCatalog.h"
+#include "VQ/MQ4DUO/FirmwareImage.h"
+#include "VQ/MQ4DUO/MQ4DUOUpdaterUpgradeLogic.h"
+#include "VQ/VirtualDevice/Dfu.h"
+#include "VQ/VirtualDevice/VirtualQ4DuoFaultCatalog.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // The upgrade logic driven as the wizard drives it, for the tests and the
 // timing run: read what the wizard shows, run the update thread to its end,
 // and look for the device once a second afterwards.
-#include "logic/MQ4DUOUpdaterUpgradeLogic.h"
+#include "VQ/MQ4DUO/MQ4DUOUpdaterUpgradeLogic.h"
 
 #include <chrono>
 #include <cstdint>

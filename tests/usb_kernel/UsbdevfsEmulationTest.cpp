@@ -3,7 +3,7 @@
 #include "EmulatedQ4Duo.h"
 #include "RawLibusb.h"
 
-#include "virtual_device/Dfu.h"
+#include "VQ/VirtualDevice/Dfu.h"
 
 #include <gtest/gtest.h>
 

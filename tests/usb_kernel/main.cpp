@@ -1,6 +1,6 @@
 // Every test here sets up a umockdev test bed in its own process, so the
 // process has to run under umockdev's preload library.
-#include "umockdev_device/UmockdevPreload.h"
+#include "VQ/UmockdevDevice/UmockdevPreload.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "USBDeviceTestSupport.h"
 
 #include "VQ/VHL2/DFUDevice.h"
-#include "virtual_device/Dfu.h"
+#include "VQ/VirtualDevice/Dfu.h"
 
 #include <gtest/gtest.h>
 

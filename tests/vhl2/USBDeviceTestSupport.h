@@ -2,9 +2,9 @@
 // What the device layer's tests run against: the simulated bus installed as
 // the process-wide one, on a virtual clock, with the virtual Q4 Duo or a
 // scripted device that answers exactly what a test tells it to.
-#include "virtual_device/SimulatedUsbBus.h"
-#include "virtual_device/VirtualQ4Duo.h"
-#include "virtual_device/VirtualUsbDevice.h"
+#include "VQ/VirtualDevice/SimulatedUsbBus.h"
+#include "VQ/VirtualDevice/VirtualQ4Duo.h"
+#include "VQ/VirtualDevice/VirtualUsbDevice.h"
 
 #include "VQ/GP/Clock.h"
 #include "VQ/VHL2/USBDevice.h"

@@ -1,6 +1,6 @@
 #include "DeviceOnBus.h"
 
-#include "virtual_device/Q4DuoDescriptors.h"
+#include "VQ/VirtualDevice/Q4DuoDescriptors.h"
 
 #include <gmock/gmock.h>
 

@@ -1,6 +1,6 @@
 #include "DeviceOnBus.h"
 
-#include "virtual_device/Dfu.h"
+#include "VQ/VirtualDevice/Dfu.h"
 
 #include <gmock/gmock.h>
 

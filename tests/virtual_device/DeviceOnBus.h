@@ -3,8 +3,8 @@
 // that records its hot-plug announcements, one device at "1-4" and a raw
 // host on the bus.
 #include "RawHost.h"
-#include "virtual_device/SimulatedUsbBus.h"
-#include "virtual_device/VirtualQ4Duo.h"
+#include "VQ/VirtualDevice/SimulatedUsbBus.h"
+#include "VQ/VirtualDevice/VirtualQ4Duo.h"
 
 #include "VQ/GP/Clock.h"
 

@@ -1,7 +1,7 @@
 #include "DeviceOnBus.h"
 #include "UpdateScript.h"
 
-#include "virtual_device/Dfu.h"
+#include "VQ/VirtualDevice/Dfu.h"
 
 #include <gmock/gmock.h>
 

@@ -1,7 +1,7 @@
 #include "DeviceOnBus.h"
 #include "UpdateScript.h"
 
-#include "virtual_device/VirtualQ4DuoFaultCatalog.h"
+#include "VQ/VirtualDevice/VirtualQ4DuoFaultCatalog.h"
 
 #include <algorithm>
 #include <string_view>

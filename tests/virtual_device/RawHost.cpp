@@ -1,6 +1,6 @@
 #include "RawHost.h"
 
-#include "virtual_device/Dfu.h"
+#include "VQ/VirtualDevice/Dfu.h"
 
 namespace VQ::VirtualDevice::Testing {
 

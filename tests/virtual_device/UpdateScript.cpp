@@ -1,6 +1,6 @@
 #include "UpdateScript.h"
 
-#include "virtual_device/Dfu.h"
+#include "VQ/VirtualDevice/Dfu.h"
 
 #include "VQ/GP/Clock.h"
 

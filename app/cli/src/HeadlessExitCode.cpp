@@ -1,0 +1,45 @@
+#include "VQ/MQ4DUO/CLI/HeadlessExitCode.h"
+
+#include <array>
+
+namespace VQ::MQ4DUO::CLI {
+
+int exitCodeOf(eHeadlessEnd end)
+{
+    switch (end) {
+    case eHeadlessEnd::updated:
+    case eHeadlessEnd::alreadyCurrent:
+        return exitUpdated;
+    case eHeadlessEnd::newerRevision:
+        return exitNewerRevision;
+    case eHeadlessEnd::noDevice:
+        return exitNoDevice;
+    case eHeadlessEnd::updateModeFailed:
+        return exitUpdateModeFailed;
+    case eHeadlessEnd::notInDfuMode:
+        return exitNotInDfuMode;
+    case eHeadlessEnd::downloadFailed:
+        return exitDownloadFailed;
+    case eHeadlessEnd::cameBackWrong:
+    case eHeadlessEnd::notBack:
+        return exitCameBackWrong;
+    }
+    return exitCameBackWrong;
+}
+
+std::span<const std::pair<int, std::string_view>> exitCodeMeanings()
+{
+    static constexpr std::array<std::pair<int, std::string_view>, 8> meanings{{
+        {exitUpdated, "the device has revision 0.2.9 (updated now, or it already had it)"},
+        {exitCameBackWrong, "result 1, but the device came back with another revision or not at all"},
+        {exitUsage, "the command line was not understood"},
+        {exitNoDevice, "no device found"},
+        {exitUpdateModeFailed, "the device could not be switched to DFU mode (power-cycle it and retry)"},
+        {exitNotInDfuMode, "result -1: the device was not in DFU mode when the update was to start"},
+        {exitDownloadFailed, "result -2: the download failed and was aborted"},
+        {exitNewerRevision, "the device has a newer revision than 0.2.9; nothing was done"},
+    }};
+    return meanings;
+}
+
+} // namespace VQ::MQ4DUO::CLI

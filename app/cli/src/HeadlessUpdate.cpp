@@ -1,0 +1,236 @@
+#include "VQ/MQ4DUO/CLI/HeadlessUpdate.h"
+
+#include "VQ/MQ4DUO/FirmwareImage.h"
+
+#include <chrono>
+#include <utility>
+
+#include <fmt/format.h>
+
+namespace VQ::MQ4DUO::CLI {
+
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr auto kPollInterval = 40ms;      // the wizard's timer
+constexpr int kTicksPerReport = 25;       // progress once a second
+constexpr int kTicksPerThreadCheck = 1500; // once a minute: did the thread end silently?
+constexpr auto kSearchInterval = 1s;
+constexpr std::uint16_t kDfuModeProductId = 0x2402;
+
+double seconds(GP::Clock::duration d)
+{
+    return std::chrono::duration<double>(d).count();
+}
+
+} // namespace
+
+std::string describeResult(std::int32_t result)
+{
+    switch (result) {
+    case updateDownloaded:
+        return "image downloaded, the device restarts";
+    case updateNotInDfuMode:
+        return "the device was not in DFU mode";
+    case updateDownloadFailed:
+        return "the download failed and was aborted";
+    default:
+        return "unknown";
+    }
+}
+
+HeadlessUpdate::HeadlessUpdate(MQ4DUOUpdaterUpgradeLogic& logic, std::ostream& out, tHeadlessSetup setup)
+    : m_logic(logic)
+    , m_out(out)
+    , m_setup(setup)
+    , m_ownClock(setup.ownClock ? *setup.ownClock : GP::clock())
+    , m_start(m_ownClock.now())
+    , m_phaseStart(m_start)
+{
+}
+
+tHeadlessOutcome HeadlessUpdate::run()
+{
+    say("searching for the Mixora Q4 Duo");
+    const bool found = m_logic.findDevice();
+    const tDetails details = readDetails();
+    endPhase("search");
+    if (!found) {
+        say("no device found");
+        return {eHeadlessEnd::noDevice, 0, "-"};
+    }
+    say(fmt::format("found: {} {}, serial {}, revision {}{}", details.info.manufacturer, details.info.product,
+                    details.info.serialNumber, details.installedRevision,
+                    details.info.productId == kDfuModeProductId ? ", in DFU mode" : ""));
+    const tHeadlessOutcome outcome = updateFoundDevice(details);
+    printPhases();
+    return outcome;
+}
+
+HeadlessUpdate::tDetails HeadlessUpdate::readDetails()
+{
+    tDetails details;
+    m_logic.readDeviceInfo(details.info, details.installedRevision, details.newestRevision, details.updateNeeded);
+    return details;
+}
+
+tHeadlessOutcome HeadlessUpdate::updateFoundDevice(const tDetails& found)
+{
+    if (!found.updateNeeded) {
+        const bool current = found.installedRevision == found.newestRevision;
+        say(current ? "up to date: nothing to do"
+                    : fmt::format("revision {} is newer than {}: nothing to do", found.installedRevision,
+                                  found.newestRevision));
+        return {current ? eHeadlessEnd::alreadyCurrent : eHeadlessEnd::newerRevision, 0, found.installedRevision};
+    }
+    say(fmt::format("update to {} needed; detaching into DFU mode (up to about 20 s)", found.newestRevision));
+    const bool inUpdateMode = m_logic.enterUpdateMode();
+    endPhase("detach+wait for DFU mode");
+    if (!inUpdateMode) {
+        say("the device did not come up in DFU mode ready for a download: power-cycle it and try again");
+        return {eHeadlessEnd::updateModeFailed, 0, found.installedRevision};
+    }
+    say("in DFU mode");
+    return followUpdate();
+}
+
+tHeadlessOutcome HeadlessUpdate::followUpdate()
+{
+    if (m_setup.watch)
+        m_setup.watch->restart();
+    tUpdateResultSlot result{updateRunning};
+    const GP::Clock::time_point startedAt = m_ownClock.now();
+    say(fmt::format("downloading {} bytes on the update thread", firmwareImageSize));
+    if (!m_logic.startUpdate(result)) {
+        say(fmt::format("result {}: the update thread did not start", result.load()));
+        return {eHeadlessEnd::notInDfuMode, result.load(), "-"};
+    }
+    const std::int32_t outcome = awaitResult(result);
+    recordThreadPhases(startedAt, m_ownClock.now());
+    say(fmt::format("result {}: {}", outcome, describeResult(outcome)));
+    switch (outcome) {
+    case updateDownloaded:
+        return awaitRestartedDevice();
+    case updateDownloadFailed:
+        return {eHeadlessEnd::downloadFailed, outcome, "-"};
+    default:
+        return {eHeadlessEnd::notInDfuMode, outcome, "-"};
+    }
+}
+
+std::int32_t HeadlessUpdate::awaitResult(const tUpdateResultSlot& result)
+{
+    tDownloadProgress shown;
+    for (int tick = 1;; ++tick) {
+        if (const std::int32_t value = result.load(); value != updateRunning)
+            return value;
+        m_ownClock.sleepFor(kPollInterval);
+        if (tick % kTicksPerReport == 0)
+            reportProgress(shown);
+        // Only a thread asked to stop ends without a result; nobody asks here,
+        // but a silent end must not keep us polling for ever.
+        if (tick % kTicksPerThreadCheck == 0 && !m_logic.isUpdateRunning() && result.load() == updateRunning)
+            return updateRunning;
+    }
+}
+
+void HeadlessUpdate::reportProgress(tDownloadProgress& shown)
+{
+    if (!m_setup.watch)
+        return;
+    const tDownloadProgress now = m_setup.watch->progress();
+    if (now.blocksSent != shown.blocksSent)
+        say(fmt::format("blocks sent: {}", now.blocksSent));
+    if (now.finalBlockAt && !shown.finalBlockAt)
+        say("final block sent: manifestation");
+    if (now.leftDfuModeAt && !shown.leftDfuModeAt)
+        say("device told to leave DFU mode");
+    shown = now;
+}
+
+// The thread's phases as the bus saw them; without a view of the bus, the
+// thread's time in one piece.
+void HeadlessUpdate::recordThreadPhases(GP::Clock::time_point startedAt, GP::Clock::time_point resultAt)
+{
+    const tDownloadProgress seen = m_setup.watch ? m_setup.watch->progress() : tDownloadProgress{};
+    if (!seen.leftDfuModeAt) {
+        addPhase("update thread", startedAt, resultAt);
+        return;
+    }
+    if (seen.finalBlockAt) {
+        say(fmt::format("blocks sent: {}, final block sent", seen.blocksSent));
+        addPhase("download", startedAt, *seen.finalBlockAt);
+        addPhase("manifestation", *seen.finalBlockAt, *seen.leftDfuModeAt);
+    } else {
+        say(fmt::format("blocks sent: {}, then the download failed", seen.blocksSent));
+        addPhase("download until the failure", startedAt, *seen.leftDfuModeAt);
+    }
+    addPhase("final sleep", *seen.leftDfuModeAt, resultAt);
+}
+
+tHeadlessOutcome HeadlessUpdate::awaitRestartedDevice()
+{
+    say(fmt::format("waiting for the device to restart: one search a second, up to {}", m_setup.reconnectSearches));
+    for (int search = 0; search < m_setup.reconnectSearches; ++search) {
+        if (search > 0)
+            m_ownClock.sleepFor(kSearchInterval);
+        if (!m_logic.findDevice())
+            continue;
+        const tDetails back = readDetails();
+        endPhase("reconnection");
+        if (back.installedRevision != back.newestRevision) {
+            say(fmt::format("back with revision {}, not {}: the update failed (error 1)", back.installedRevision,
+                            back.newestRevision));
+            return {eHeadlessEnd::cameBackWrong, updateDownloaded, back.installedRevision};
+        }
+        say(fmt::format("back with revision {}, serial {}: updated", back.installedRevision,
+                        back.info.serialNumber));
+        return {eHeadlessEnd::updated, updateDownloaded, back.installedRevision};
+    }
+    endPhase("reconnection");
+    say("the device did not come back (error 1)");
+    return {eHeadlessEnd::notBack, updateDownloaded, "-"};
+}
+
+void HeadlessUpdate::say(std::string_view text)
+{
+    m_out << fmt::format("[{:8.3f} s] {}\n", seconds(m_ownClock.now() - m_start), text) << std::flush;
+}
+
+void HeadlessUpdate::endPhase(std::string name)
+{
+    const GP::Clock::time_point now = m_ownClock.now();
+    addPhase(std::move(name), m_phaseStart, now);
+}
+
+void HeadlessUpdate::addPhase(std::string name, GP::Clock::time_point from, GP::Clock::time_point to)
+{
+    tPhase phase{std::move(name), to - from, std::nullopt};
+    if (m_setup.meter)
+        phase.waiting = m_setup.meter->sleptBetween(from, to);
+    m_phases.push_back(std::move(phase));
+    m_phaseStart = to;
+}
+
+void HeadlessUpdate::printPhases()
+{
+    m_out << "time per phase (waiting: the logic's sleeps; working: the rest):\n";
+    GP::Clock::duration total{0};
+    GP::Clock::duration waiting{0};
+    for (const tPhase& phase : m_phases) {
+        total += phase.wall;
+        waiting += phase.waiting.value_or(GP::Clock::duration::zero());
+        m_out << fmt::format("  {:<28}{:9.3f} s", phase.name, seconds(phase.wall));
+        if (phase.waiting)
+            m_out << fmt::format("   waiting {:8.3f} s, working {:7.3f} s", seconds(*phase.waiting),
+                                 seconds(phase.wall - *phase.waiting));
+        m_out << "\n";
+    }
+    m_out << fmt::format("  {:<28}{:9.3f} s", "total", seconds(total));
+    if (m_setup.meter)
+        m_out << fmt::format("   waiting {:8.3f} s, working {:7.3f} s", seconds(waiting), seconds(total - waiting));
+    m_out << "\n" << std::flush;
+}
+
+} // namespace VQ::MQ4DUO::CLI

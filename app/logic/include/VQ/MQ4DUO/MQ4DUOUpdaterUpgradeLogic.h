@@ -1,0 +1,60 @@
+#pragma once
+// Everything the updater does with the device: finds it, reads what the
+// wizard shows about it, switches it into DFU mode and downloads the embedded
+// image on a thread of its own. It holds no user-interface state; the wizard
+// calls its operations (bound as callables) and polls the result slot it
+// handed to startUpdate.
+#include "VQ/MQ4DUO/UpdateResult.h"
+#include "VQ/MQ4DUO/UpdateThread.h"
+
+#include "VQ/VHL2/DFUDevice.h"
+#include "VQ/VHL2/USBDeviceFilter.h"
+#include "VQ/VHL2/USBDeviceInfo.h"
+#include "VQ/VHL2/USBDeviceOSHandle.h"
+
+#include <string>
+
+namespace VQ::MQ4DUO {
+
+class MQ4DUOUpdaterUpgradeLogic {
+public:
+    explicit MQ4DUOUpdaterUpgradeLogic(UpdateThread::tLauncher launcher = {});
+    // Waits for a running update thread after asking it to stop: a download
+    // in progress is finished, never abandoned on a freed device.
+    ~MQ4DUOUpdaterUpgradeLogic();
+    MQ4DUOUpdaterUpgradeLogic(const MQ4DUOUpdaterUpgradeLogic&) = delete;
+    MQ4DUOUpdaterUpgradeLogic& operator=(const MQ4DUOUpdaterUpgradeLogic&) = delete;
+
+    // Looks for the device in normal operation, then in DFU mode; true when it
+    // is open afterwards.
+    bool findDevice();
+    // newestRevision always; without an open device only info.bcdDevice (0)
+    // and updateNeeded (false) besides.
+    void readDeviceInfo(VHL2::USBDeviceInfo& info, std::string& installedRevision, std::string& newestRevision,
+                        bool& updateNeeded);
+    // True when the device is open in DFU mode with a usable transfer size.
+    // Blocks for up to about 20 s while the device switches.
+    bool enterUpdateMode();
+    // The same without asking the device to switch: for a device the user
+    // has power-cycled.
+    bool reenterUpdateMode();
+    // Writes 0 to result and starts the update thread, which writes the
+    // outcome at its end; or writes -1 and returns false.
+    bool startUpdate(tUpdateResultSlot& result);
+    // Waits up to 0.5 s for the update thread; false once it has ended.
+    bool isUpdateRunning();
+    // Waits up to 0.5 s, then asks a thread still running to stop at its
+    // final sleep; a download in progress goes on.
+    void stopUpdateThread();
+
+private:
+    void runUpdate(tUpdateResultSlot& result);
+    void onDeviceArrived(const VHL2::USBDeviceOSHandle& handle, const VHL2::USBDeviceFilter& filter);
+    bool isInDfuMode() const;
+    bool isReadyForDownload() const;
+
+    VHL2::DFUDevice m_device;
+    UpdateThread m_updateThread;
+};
+
+} // namespace VQ::MQ4DUO

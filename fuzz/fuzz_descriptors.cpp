@@ -3,7 +3,7 @@
 // promises: valid UTF-8, lengths within what arrived, paths that read back.
 #include "VQ/GP/UsbDevicePath.h"
 #include "VQ/VHL2/DescriptorParser.h"
-#include "VQ/VHL2/IdentityReaders.h"
+#include "src/IdentityReaders.h"
 #include "VQ/VHL2/Utf16.h"
 #include "VQ/VHL2/UsbDevicePathParser.h"
 

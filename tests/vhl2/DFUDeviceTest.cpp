@@ -123,11 +123,11 @@ TEST_F(DFUDeviceOnBus, RefusesWhatItCannotSend)
         std::uint8_t bStatus;
     };
     const tCase cases[] = {
-        {4096, true, false, DFUResult::noImage},
-        {4096, false, true, DFUResult::notInDfuMode},
-        {0, true, true, DFUResult::failed},
-        {8192, true, true, DFUResult::failed},
-        {65535, true, true, DFUResult::failed},
+        {4096, true, false, DfuResult::noImage},
+        {4096, false, true, DfuResult::notInDfuMode},
+        {0, true, true, DfuResult::failed},
+        {8192, true, true, DfuResult::failed},
+        {65535, true, true, DfuResult::failed},
     };
     const auto image = patternImage(100);
     for (const auto& c : cases) {
@@ -154,10 +154,12 @@ TEST_F(DFUDeviceOnBus, ASlowDeviceIsPolledAtMostOneSecondApart)
     const auto image = patternImage(1024);
     ASSERT_TRUE(dfu.download(image.data(), std::uint32_t(image.size()), status));
     std::vector<GP::Clock::time_point> polls;
+    bool blockSent = false;
     for (const auto& entry : classRequests()) {
         if (entry.setup.request == kDnload && entry.setup.length == 0)
             break;
-        if (entry.setup.request == kGetStatus)
+        blockSent = blockSent || entry.setup.request == kDnload;
+        if (blockSent && entry.setup.request == kGetStatus)
             polls.push_back(entry.at);
     }
     ASSERT_GE(polls.size(), 5u) << "5 s of busy time, 1 s per poll";
@@ -196,7 +198,7 @@ TEST_F(DFUDeviceOnBus, ATolerantDeviceEndsInDfuIdleAndLeavesDfuModeOnReset)
     auto device = plug(inDfuMode());
     const auto image = patternImage(2 * 4096);
     ASSERT_TRUE(dfu.download(image.data(), std::uint32_t(image.size()), status));
-    EXPECT_EQ(status.bState, std::uint8_t(eDFUState::dfuIdle));
+    EXPECT_EQ(status.bState, std::uint8_t(Dfu::eState::dfuIdle));
     EXPECT_EQ(dfu.dfuProtocol(), 2);
     EXPECT_TRUE(dfu.leaveDfuMode());
     env.clock.advance(5s);
@@ -222,7 +224,7 @@ TEST_F(DFUDeviceOnBus, EndlessBusyOrManifestationEndsTheDownload)
         const auto start = env.clock.now();
         const auto image = patternImage(4096);
         EXPECT_FALSE(dfu.download(image.data(), std::uint32_t(image.size()), status));
-        EXPECT_EQ(status.bStatus, DFUResult::failed);
+        EXPECT_EQ(status.bStatus, DfuResult::failed);
         const auto spent = env.clock.now() - start;
         EXPECT_GE(spent, DFUDevice::kBusyLimit);
         EXPECT_LT(spent, DFUDevice::kBusyLimit + 2s);
@@ -237,7 +239,7 @@ TEST_F(DFUDeviceOnBus, EndlessBusyOrManifestationEndsTheDownload)
         const auto start = local.clock.now();
         const auto image = patternImage(4096);
         EXPECT_FALSE(host.download(image.data(), std::uint32_t(image.size()), status));
-        EXPECT_EQ(status.bStatus, DFUResult::failed);
+        EXPECT_EQ(status.bStatus, DfuResult::failed);
         const auto spent = local.clock.now() - start;
         EXPECT_GE(spent, DFUDevice::kManifestationLimit);
         EXPECT_LT(spent, DFUDevice::kManifestationLimit + 5s);

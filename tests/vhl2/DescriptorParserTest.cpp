@@ -139,15 +139,14 @@ TEST(DescriptorParser, InterfacesOfMalformedConfigurations)
     }
 }
 
-TEST(DescriptorParser, DfuAttributesOfTheOpenedInterface)
+TEST(DescriptorParser, DfuInterfaceWithItsFunctionalDescriptor)
 {
-    using Answer = std::array<std::uint8_t, 7>;
+    using F = Dfu::tFunctionalDescriptor;
     struct tCase {
         const char* name;
         Bytes configuration;
         std::uint8_t interface;
-        std::uint32_t received;
-        Answer answer;
+        std::optional<Dfu::tInterface> expected;
     };
     const Bytes dfuInterface{9, 4, 0, 0, 0, 0xFE, 0x01, 0x02, 0};
     const auto with = [&](Bytes tail) {
@@ -155,30 +154,31 @@ TEST(DescriptorParser, DfuAttributesOfTheOpenedInterface)
         out.insert(out.end(), tail.begin(), tail.end());
         return out;
     };
+    const Dfu::tInterface noFunctional{2, std::nullopt};
     const tCase cases[] = {
-        {"run-time interface", normalConfiguration(), 2, 7, {1, 0x0D, 0xFF, 0x00, 0x00, 0x10, 0x10}},
-        {"another interface", normalConfiguration(), 1, 0, {}},
-        {"no such interface", normalConfiguration(), 7, 0, {}},
-        {"DFU 1.0 descriptor of 7 bytes", with({7, 0x21, 0x0B, 0x10, 0x27, 0x00, 0x08}), 0, 7,
-         {2, 0x0B, 0x10, 0x27, 0x00, 0x08, 0}},
-        {"functional descriptor missing", dfuInterface, 0, 1, {2}},
-        {"functional descriptor too short", with({6, 0x21, 0x0B, 0x10, 0x27, 0x00}), 0, 1, {2}},
-        {"functional descriptor cut by the end", with({9, 0x21, 0x0B, 0x10, 0x27}), 0, 1, {2}},
-        {"bLength runs past the end but the fields are there", with({9, 0x21, 0x0B, 0x10, 0x27, 0x00, 0x08}), 0, 7,
-         {2, 0x0B, 0x10, 0x27, 0x00, 0x08, 0}},
+        {"run-time interface", normalConfiguration(), 2, Dfu::tInterface{1, F{0x0D, 0x00FF, 0x1000, 0x0110}}},
+        {"another interface", normalConfiguration(), 1, std::nullopt},
+        {"no such interface", normalConfiguration(), 7, std::nullopt},
+        {"DFU 1.0 descriptor of 7 bytes", with({7, 0x21, 0x0B, 0x10, 0x27, 0x00, 0x08}), 0,
+         Dfu::tInterface{2, F{0x0B, 0x2710, 0x0800, 0}}},
+        {"bcdDFUVersion cut after its low byte", with({8, 0x21, 0x0B, 0x10, 0x27, 0x00, 0x08, 0x10}), 0,
+         Dfu::tInterface{2, F{0x0B, 0x2710, 0x0800, 0x0010}}},
+        {"functional descriptor missing", dfuInterface, 0, noFunctional},
+        {"functional descriptor too short", with({6, 0x21, 0x0B, 0x10, 0x27, 0x00}), 0, noFunctional},
+        {"functional descriptor cut by the end", with({9, 0x21, 0x0B, 0x10, 0x27}), 0, noFunctional},
+        {"bLength runs past the end but the fields are there", with({9, 0x21, 0x0B, 0x10, 0x27, 0x00, 0x08}), 0,
+         Dfu::tInterface{2, F{0x0B, 0x2710, 0x0800, 0}}},
         {"functional descriptor of the next interface is not ours",
-         with({9, 4, 1, 0, 0, 0xFF, 0, 0, 0, 9, 0x21, 0x0B, 0x10, 0x27, 0x00, 0x08, 0x10, 0x01}), 0, 1, {2}},
+         with({9, 4, 1, 0, 0, 0xFF, 0, 0, 0, 9, 0x21, 0x0B, 0x10, 0x27, 0x00, 0x08, 0x10, 0x01}), 0, noFunctional},
         {"after another alternate setting",
-         with({9, 4, 0, 1, 0, 0xFE, 0x01, 0x02, 0, 9, 0x21, 0x0F, 0x00, 0x01, 0x40, 0x00, 0x10, 0x01}), 0, 7,
-         {2, 0x0F, 0x00, 0x01, 0x40, 0x00, 0x10}},
-        {"wrong subclass", {9, 4, 0, 0, 0, 0xFE, 0x02, 0x01, 0, 9, 0x21, 0x0B, 0, 0, 0, 8, 0x10, 1}, 0, 0, {}},
-        {"bLength 0 before the interface", {0, 4, 0, 0, 0, 0xFE, 0x01, 0x02, 0}, 0, 0, {}},
+         with({9, 4, 0, 1, 0, 0xFE, 0x01, 0x02, 0, 9, 0x21, 0x0F, 0x00, 0x01, 0x40, 0x00, 0x10, 0x01}), 0,
+         Dfu::tInterface{2, F{0x0F, 0x0100, 0x0040, 0x0110}}},
+        {"wrong subclass", {9, 4, 0, 0, 0, 0xFE, 0x02, 0x01, 0, 9, 0x21, 0x0B, 0, 0, 0, 8, 0x10, 1}, 0, std::nullopt},
+        {"bLength 0 before the interface", {0, 4, 0, 0, 0, 0xFE, 0x01, 0x02, 0}, 0, std::nullopt},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const auto attributes = parseDfuAttributes(c.configuration, c.interface);
-        EXPECT_EQ(attributes.received, c.received);
-        EXPECT_EQ(attributes.bytes, c.answer);
+        EXPECT_EQ(parseDfuInterface(c.configuration, c.interface), c.expected);
     }
 }
 

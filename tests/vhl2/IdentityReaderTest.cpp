@@ -2,7 +2,7 @@
 // it cannot be asked.
 #include "USBDeviceTestSupport.h"
 
-#include "VQ/VHL2/IdentityReaders.h"
+#include "src/IdentityReaders.h"
 
 #include <gtest/gtest.h>
 

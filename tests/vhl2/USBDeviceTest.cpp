@@ -10,6 +10,7 @@
 #include <atomic>
 #include <cstdio>
 #include <thread>
+#include <utility>
 
 namespace VQ::VHL2 {
 namespace {
@@ -61,10 +62,12 @@ TEST_F(USBDeviceOnBus, PathsThatCannotBeOpened)
     }
 }
 
-// A bus whose devices answer nothing and whose interfaces claim as told.
+// A bus whose devices answer nothing and whose interfaces claim as told:
+// the first claim gives firstClaim, every later one laterClaims.
 class ClaimingBus final : public UsbBus {
 public:
-    explicit ClaimingBus(std::uint32_t claimResult) : m_claimResult(claimResult) {}
+    explicit ClaimingBus(std::uint32_t firstClaim, std::uint32_t laterClaims = UsbErrorCode::busy)
+        : m_claimResult(firstClaim), m_laterClaims(laterClaims) {}
 
     bool presentDevices(std::vector<tUsbBusDevice>& out) override
     {
@@ -74,7 +77,7 @@ public:
     std::unique_ptr<UsbBusHandle> open(const std::string&, std::uint32_t& error) override
     {
         error = 0;
-        return std::make_unique<Handle>(m_claimResult);
+        return std::make_unique<Handle>(std::exchange(m_claimResult, m_laterClaims));
     }
 
 private:
@@ -91,13 +94,29 @@ private:
         std::uint32_t claimResult;
     };
     std::uint32_t m_claimResult;
+    std::uint32_t m_laterClaims;
 };
 
-TEST(USBDeviceClaim, AnInterfaceHeldByAnotherOpeningIsShared)
+TEST(USBDeviceClaim, AnInterfaceHeldByAnotherOpeningOfOursIsShared)
+{
+    ClaimingBus bus(UsbErrorCode::success, UsbErrorCode::busy);
+    ScopedUsbBus scoped(bus);
+    auto first = std::make_unique<USBDevice>();
+    ASSERT_TRUE(first->open(USBDeviceOSHandle(q4Runtime)));
+    USBDevice second;
+    EXPECT_TRUE(second.open(USBDeviceOSHandle(q4Runtime))) << "busy through our own first opening";
+    second.close();
+    first.reset();
+    USBDevice third;
+    EXPECT_FALSE(third.open(USBDeviceOSHandle(q4Runtime))) << "busy with none of ours open: another program holds it";
+    EXPECT_FALSE(third.isOpen());
+}
+
+TEST(USBDeviceClaim, AnInterfaceThatCannotBeClaimedIsNotOpened)
 {
     const std::pair<std::uint32_t, bool> cases[] = {
         {UsbErrorCode::success, true},
-        {UsbErrorCode::busy, true},
+        {UsbErrorCode::busy, false},
         {UsbErrorCode::notFound, false},
         {UsbErrorCode::accessDenied, false},
         {UsbErrorCode::noDevice, false},
@@ -269,26 +288,22 @@ TEST_F(USBDeviceOnBus, DfuAttributesComeFromTheConfiguration)
     faults.transferSize = 1024;
     faults.manifestationTolerant = false;
     virtualBus.plugQ4Duo(faults);
-    using Answer = USBDevice::OSImpl::tDfuAttributes;
     struct tCase {
         std::string path;
-        std::uint32_t received;
-        Answer answer;
+        std::optional<Dfu::tInterface> expected;
     };
     // canDownload | willDetach, wDetachTimeOut 255, wTransferSize 1024, DFU 1.1
     const tCase cases[] = {
-        {q4Runtime, 7, {1, 0x09, 0xFF, 0x00, 0x00, 0x04, 0x10}},
-        {q4Vendor, 0, {}},
-        {q4Device, 0, {}},
+        {q4Runtime, Dfu::tInterface{1, Dfu::tFunctionalDescriptor{0x09, 255, 1024, 0x0110}}},
+        {q4Vendor, std::nullopt},
+        {q4Device, std::nullopt},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path);
         ASSERT_TRUE(device.open(USBDeviceOSHandle(c.path)));
-        Answer answer{};
-        std::uint32_t received = 99;
-        EXPECT_EQ(device.impl().dfuAttributes(answer, received), 0u);
-        EXPECT_EQ(received, c.received);
-        EXPECT_EQ(answer, c.answer);
+        std::optional<Dfu::tInterface> answer = Dfu::tInterface{99, std::nullopt};
+        EXPECT_EQ(device.impl().dfuInterface(answer), 0u);
+        EXPECT_EQ(answer, c.expected);
         device.close();
     }
 }
@@ -305,11 +320,9 @@ TEST_F(USBDeviceOnBus, DfuAttributesOfALyingConfiguration)
     ASSERT_TRUE(device.open(USBDeviceOSHandle("usb#vid_1d2b&pid_2402&rev_0028#2-1#0")));
     virtualBus.bus.clearRequestLog();
 
-    USBDevice::OSImpl::tDfuAttributes answer{};
-    std::uint32_t received = 99;
-    EXPECT_EQ(device.impl().dfuAttributes(answer, received), 0u);
-    EXPECT_EQ(received, 1u);
-    EXPECT_EQ(answer, (USBDevice::OSImpl::tDfuAttributes{2}));
+    std::optional<Dfu::tInterface> answer;
+    EXPECT_EQ(device.impl().dfuInterface(answer), 0u);
+    EXPECT_EQ(answer, (Dfu::tInterface{2, std::nullopt}));
     const auto sent = virtualBus.requests();
     ASSERT_EQ(sent.size(), 2u);
     EXPECT_EQ(sent[0].setup.length, 9);

@@ -8,7 +8,7 @@
 
 #include "VQ/GP/Clock.h"
 #include "VQ/VHL2/USBDevice.h"
-#include "VQ/VHL2/USBDeviceOSImpl.h"
+#include "src/USBDeviceOSImpl.h"
 #include "VQ/VHL2/bus/UsbBus.h"
 
 #include <array>

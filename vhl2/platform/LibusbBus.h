@@ -32,6 +32,9 @@ public:
     // when it is released.
     std::unique_ptr<UsbBusHandle> open(const std::string& location, std::uint32_t& error) override;
 
+    // From /proc: the processes with the device's usbfs node open.
+    std::vector<std::string> nodeHolders(const tUsbBusDevice& device) override;
+
 private:
     std::shared_ptr<libusb_context> context(std::uint32_t& error);
 

@@ -9,8 +9,6 @@ namespace VQ::VHL2::DescriptorParser {
 
 namespace {
 
-constexpr std::uint8_t dfuClass = 0xFE;
-constexpr std::uint8_t dfuSubClass = 0x01;
 constexpr std::size_t interfaceLength = 9;
 // Up to wTransferSize; DFU 1.0 descriptors end there, 1.1 adds bcdDFUVersion.
 constexpr std::size_t dfuFunctionalMinLength = 7;
@@ -48,7 +46,7 @@ std::optional<tInterface> interfaceOf(std::span<const std::uint8_t> descriptor)
 
 bool isDfu(const tInterface& interface)
 {
-    return interface.interfaceClass == dfuClass && interface.subClass == dfuSubClass;
+    return interface.interfaceClass == Dfu::interfaceClass && interface.subClass == Dfu::interfaceSubClass;
 }
 
 } // namespace
@@ -93,28 +91,31 @@ std::vector<tInterface> parseInterfaces(std::span<const std::uint8_t> configurat
     return found;
 }
 
-tDfuAttributes parseDfuAttributes(std::span<const std::uint8_t> configuration, std::uint8_t interfaceNumber)
+std::optional<Dfu::tInterface> parseDfuInterface(std::span<const std::uint8_t> configuration,
+                                                 std::uint8_t interfaceNumber)
 {
-    tDfuAttributes result;
-    bool inDfuInterface = false;
+    std::optional<Dfu::tInterface> result;
     forEachDescriptor(configuration, [&](std::span<const std::uint8_t> descriptor) {
         if (const auto interface = interfaceOf(descriptor)) {
-            if (inDfuInterface)
+            if (result)
                 return interface->number == interfaceNumber; // its other alternate settings
-            if (interface->number == interfaceNumber && isDfu(*interface)) {
-                inDfuInterface = true;
-                result.bytes[0] = interface->protocol;
-                result.received = 1;
-            }
+            if (interface->number == interfaceNumber && isDfu(*interface))
+                result = Dfu::tInterface{interface->protocol, std::nullopt};
             return true;
         }
-        if (!inDfuInterface || descriptor[1] != dfuFunctionalType)
+        if (!result || descriptor[1] != Dfu::functionalDescriptorType)
             return true;
         if (descriptor.size() >= dfuFunctionalMinLength) {
-            std::copy_n(descriptor.begin() + 2, 5, result.bytes.begin() + 1);
-            if (descriptor.size() > dfuFunctionalVersionOffset)
-                result.bytes[6] = descriptor[dfuFunctionalVersionOffset];
-            result.received = 7;
+            Dfu::tFunctionalDescriptor functional;
+            functional.attributes = descriptor[2];
+            functional.detachTimeout = wordAt(descriptor, 3);
+            functional.transferSize = wordAt(descriptor, 5);
+            // A descriptor cut inside bcdDFUVersion still gives its low byte.
+            if (descriptor.size() > dfuFunctionalVersionOffset + 1)
+                functional.version = wordAt(descriptor, dfuFunctionalVersionOffset);
+            else if (descriptor.size() > dfuFunctionalVersionOffset)
+                functional.version = descriptor[dfuFunctionalVersionOffset];
+            result->functional = functional;
         }
         return false;
     });

@@ -1,9 +1,9 @@
-#include "DeviceIdentityProbe.h"
+#include "src/DeviceIdentityProbe.h"
 
-#include "VQ/VHL2/IdentityReaders.h"
+#include "src/IdentityReaders.h"
 #include "VQ/VHL2/InterfaceType.h"
 #include "VQ/VHL2/USBDevice.h"
-#include "VQ/VHL2/USBDeviceOSImpl.h"
+#include "src/USBDeviceOSImpl.h"
 
 namespace VQ::VHL2 {
 

@@ -1,4 +1,4 @@
-#include "VQ/VHL2/IdentityReaders.h"
+#include "src/IdentityReaders.h"
 
 #include "VQ/VHL2/DescriptorParser.h"
 

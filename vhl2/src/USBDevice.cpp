@@ -1,6 +1,6 @@
 #include "VQ/VHL2/USBDevice.h"
 
-#include "VQ/VHL2/USBDeviceOSImpl.h"
+#include "src/USBDeviceOSImpl.h"
 
 namespace VQ::VHL2 {
 

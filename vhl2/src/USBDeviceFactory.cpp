@@ -1,6 +1,6 @@
 #include "VQ/VHL2/USBDeviceFactory.h"
 
-#include "USBDeviceFactoryOSImpl.h"
+#include "src/USBDeviceFactoryOSImpl.h"
 
 #include <utility>
 

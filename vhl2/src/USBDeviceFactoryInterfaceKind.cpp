@@ -1,4 +1,4 @@
-#include "USBDeviceFactoryInterfaceKind.h"
+#include "src/USBDeviceFactoryInterfaceKind.h"
 
 #include "VQ/VHL2/GuidTokens.h"
 

@@ -1,13 +1,13 @@
-#include "USBDeviceFactoryOSImpl.h"
+#include "src/USBDeviceFactoryOSImpl.h"
 
 #include "VQ/GP/DeviceNotification.h"
 #include "VQ/GP/UsbDevicePath.h"
 #include "VQ/VHL2/DescriptorParser.h"
 #include "VQ/VHL2/GuidTokens.h"
-#include "DeviceIdentityProbe.h"
+#include "src/DeviceIdentityProbe.h"
 #include "VQ/VHL2/InterfaceType.h"
 #include "VQ/VHL2/USBDevice.h"
-#include "VQ/VHL2/USBDeviceOSImpl.h"
+#include "src/USBDeviceOSImpl.h"
 #include "VQ/VHL2/UsbDevicePathParser.h"
 
 #include <optional>

@@ -3,7 +3,7 @@
 // kind on the USB bus, checks each candidate's identity against the filter,
 // and follows arrivals and removals through the platform base's device-change
 // notifications while watching.
-#include "USBDeviceFactoryInterfaceKind.h"
+#include "src/USBDeviceFactoryInterfaceKind.h"
 
 #include "VQ/GP/DeviceNotificationListener.h"
 #include "VQ/VHL2/USBDeviceFactory.h"

@@ -1,8 +1,10 @@
-#include "VQ/VHL2/USBDeviceOSImpl.h"
+#include "src/USBDeviceOSImpl.h"
+
+#include "src/OwnInterfaceClaims.h"
 
 #include "VQ/GP/Report.h"
 #include "VQ/VHL2/DescriptorParser.h"
-#include "VQ/VHL2/IdentityReaders.h"
+#include "src/IdentityReaders.h"
 #include "VQ/VHL2/UsbDevicePathParser.h"
 #include "VQ/VHL2/bus/UsbBus.h"
 #include "VQ/VHL2/bus/UsbErrorCode.h"
@@ -63,13 +65,18 @@ bool USBDevice::OSImpl::openAt(const std::string& path, bool claimInterface)
     auto handle = usbBus().open(parts->location, error);
     if (!handle)
         return false;
-    if (claimInterface && parts->interfaceNumber) {
-        // Busy: another opening of the same interface holds it, as the driver
-        // let a path be opened twice. Share it; the kernel hands it to the
-        // first request sent after that opening has closed.
+    const bool claims = claimInterface && parts->interfaceNumber;
+    if (claims) {
+        // Busy while another opening of ours holds it, as the driver let a
+        // path be opened twice: share it; the kernel hands it to the first
+        // request sent after that opening has closed. Another program's
+        // claim is not ours to use.
         const std::uint32_t claimed = handle->claimInterface(*parts->interfaceNumber);
-        if (claimed != UsbErrorCode::success && claimed != UsbErrorCode::busy)
+        const bool shared =
+            claimed == UsbErrorCode::busy && OwnInterfaceClaims::held(parts->location, *parts->interfaceNumber);
+        if (claimed != UsbErrorCode::success && !shared)
             return false;
+        OwnInterfaceClaims::add(parts->location, *parts->interfaceNumber);
     }
 
     std::unique_lock lock(m_mutex);
@@ -77,6 +84,7 @@ bool USBDevice::OSImpl::openAt(const std::string& path, bool claimInterface)
     m_path = path;
     m_interfaceNumber = parts->interfaceNumber.value_or(0);
     m_hasInterface = parts->interfaceNumber.has_value();
+    m_claimLocation = claims ? parts->location : std::string();
     return true;
 }
 
@@ -86,6 +94,9 @@ void USBDevice::OSImpl::close()
     {
         std::unique_lock lock(m_mutex);
         closing = std::move(m_handle);
+        if (!m_claimLocation.empty())
+            OwnInterfaceClaims::remove(m_claimLocation, m_interfaceNumber);
+        m_claimLocation.clear();
         m_path.clear();
         m_interfaceNumber = 0;
         m_hasInterface = false;
@@ -153,9 +164,9 @@ std::uint32_t USBDevice::OSImpl::interfaceRequest(std::uint8_t requestType, std:
     return this->request(requestType, request, value, interfaceNumber(), data, length, transferred);
 }
 
-std::uint32_t USBDevice::OSImpl::dfuAttributes(tDfuAttributes& answer, std::uint32_t& received)
+std::uint32_t USBDevice::OSImpl::dfuInterface(std::optional<Dfu::tInterface>& answer)
 {
-    received = 0;
+    answer.reset();
     std::uint8_t number = 0;
     {
         std::shared_lock lock(m_mutex);
@@ -181,9 +192,7 @@ std::uint32_t USBDevice::OSImpl::dfuAttributes(tDfuAttributes& answer, std::uint
     }
     // Bytes past wTotalLength are not part of the configuration.
     const std::size_t length = total > 0 ? std::min<std::size_t>(total, got) : got;
-    const auto attributes = DescriptorParser::parseDfuAttributes(receivedPart(buffer, length), number);
-    answer = attributes.bytes;
-    received = attributes.received;
+    answer = DescriptorParser::parseDfuInterface(receivedPart(buffer, length), number);
     return UsbErrorCode::success;
 }
 

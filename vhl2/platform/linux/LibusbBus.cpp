@@ -6,7 +6,10 @@
 #include "platform/linux/LibusbDescriptorBytes.h"
 #include "platform/linux/LibusbResources.h"
 
+#include "platform/linux/ProcessesHoldingFile.h"
+
 #include <array>
+#include <cstdio>
 
 namespace VQ::VHL2 {
 
@@ -26,11 +29,21 @@ std::string portPathOf(libusb_device* device)
     return path;
 }
 
+// Where libusb opens it on Linux.
+std::string usbfsNodeOf(libusb_device* device)
+{
+    std::array<char, 32> node{};
+    std::snprintf(node.data(), node.size(), "/dev/bus/usb/%03u/%03u", unsigned(libusb_get_bus_number(device)),
+                  unsigned(libusb_get_device_address(device)));
+    return node.data();
+}
+
 tUsbBusDevice placeOf(libusb_device* device)
 {
     tUsbBusDevice place;
     place.busNumber = libusb_get_bus_number(device);
     place.portPath = portPathOf(device);
+    place.deviceNode = usbfsNodeOf(device);
     return place;
 }
 
@@ -108,6 +121,11 @@ std::unique_ptr<UsbBusHandle> LibusbBus::open(const std::string& location, std::
     }
     error = UsbErrorCode::notFound;
     return nullptr;
+}
+
+std::vector<std::string> LibusbBus::nodeHolders(const tUsbBusDevice& device)
+{
+    return processesHoldingFile(device.deviceNode);
 }
 
 } // namespace VQ::VHL2

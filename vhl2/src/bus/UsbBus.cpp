@@ -13,6 +13,11 @@ std::atomic<UsbBus*> installedBus{nullptr};
 
 } // namespace
 
+std::vector<std::string> UsbBus::nodeHolders(const tUsbBusDevice&)
+{
+    return {};
+}
+
 UsbBus& usbBus()
 {
     if (UsbBus* bus = installedBus.load(std::memory_order_acquire))

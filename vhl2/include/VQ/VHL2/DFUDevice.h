@@ -5,6 +5,7 @@
 #include "VQ/VHL2/DFUStatus.h"
 #include "VQ/VHL2/USBDevice.h"
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 
@@ -21,6 +22,9 @@ public:
     // update thread for ever.
     static constexpr std::chrono::seconds kBusyLimit{120};
     static constexpr std::chrono::seconds kManifestationLimit{300};
+    // Transfer sizes a download can use; others are refused before anything
+    // is sent.
+    static constexpr std::uint16_t kLargestTransferSize = 8191;
 
     // True when opened and the interface answered the DFU attributes. The
     // device stays open whenever the opening succeeded.
@@ -40,16 +44,33 @@ public:
 
     // Downloads count bytes of image and follows the device through
     // manifestation. On success the object is open on the device in its new
-    // run. On failure status.bStatus says why (1 no image, 3 not in DFU mode,
-    // 14 other failures, or the device's own status).
+    // run. On failure status.bStatus says why (DfuResult::noImage,
+    // DfuResult::notInDfuMode, DfuResult::failed, DfuResult::stopped, or the
+    // device's own status).
+    //
+    // A device left in DFU mode by an interrupted download (mid-download, or
+    // in dfuERROR with its firmware gone) is brought back to dfuIDLE first.
+    // A device that is not manifestation tolerant and waits in
+    // dfuMANIFEST-WAIT-RESET after manifesting gets the USB reset DFU 1.1
+    // prescribes.
     bool download(const std::uint8_t* image, std::uint32_t count, DFUStatus& status);
+
+    // From any thread: a running download ends before its next data block,
+    // with DFU_ABORT, so that the device rests in dfuIDLE; a download whose
+    // data is all sent finishes. Holds until clearStopRequest.
+    void requestStop() { m_stopRequested = true; }
+    void clearStopRequest() { m_stopRequested = false; }
+    bool stopRequested() const { return m_stopRequested; }
 
     std::uint8_t dfuProtocol() const { return m_dfuProtocol; }    // 1 run-time, 2 DFU mode
     std::uint8_t dfuAttributes() const { return m_dfuAttributes; }
     std::uint16_t detachTimeout() const { return m_detachTimeout; }
     std::uint16_t transferSize() const { return m_transferSize; }
     std::uint8_t dfuExtra() const { return m_dfuExtra; }
-    bool manifestationTolerant() const { return (m_dfuAttributes & 0x04) != 0; }
+    bool manifestationTolerant() const { return (m_dfuAttributes & Dfu::manifestationTolerant) != 0; }
+    // Whether a download can use the transfer size the device announced: the
+    // run-time interface tells before the device is switched.
+    bool transferSizeUsable() const { return m_transferSize != 0 && m_transferSize <= kLargestTransferSize; }
 
 protected:
     bool onOpened() override;
@@ -58,17 +79,23 @@ private:
     enum class ePoll { next, failed };
 
     bool getState(std::uint8_t& state);
+    bool clearStatus();
+    bool returnToIdle(DFUStatus& status);
     bool sendBlock(std::uint16_t number, std::uint8_t* data, std::uint16_t length);
     bool pollAfterBlock(DFUStatus& status);
     bool sendFinalBlock(std::uint16_t number, DFUStatus& status);
-    bool targetFamilyAcceptsIdle(const DFUStatus& status) const;
+    bool finalBlockEndsInIdle(const DFUStatus& status) const;
+    bool stopBetweenBlocks(DFUStatus& status);
     bool manifest(DFUStatus& status);
+    bool isOnBusInDfuMode(const USBDeviceInfo& remembered);
+    bool waitsForReset();
 
     std::uint8_t m_dfuProtocol = 0;
     std::uint8_t m_dfuAttributes = 0;
     std::uint16_t m_detachTimeout = 0;
     std::uint16_t m_transferSize = 0;
     std::uint8_t m_dfuExtra = 0;
+    std::atomic<bool> m_stopRequested{false};
 };
 
 } // namespace VQ::VHL2

@@ -1,4 +1,6 @@
 #pragma once
+#include "VQ/VHL2/DfuProtocol.h"
+
 #include <array>
 #include <cstdint>
 
@@ -20,25 +22,12 @@ struct DFUStatus {
 static_assert(sizeof(DFUStatus) == 6);
 
 // bStatus values of our own (the device's are those of DFU 1.1).
-namespace DFUResult {
+namespace DfuResult {
 inline constexpr std::uint8_t noImage = 1;
 inline constexpr std::uint8_t notInDfuMode = 3;
 inline constexpr std::uint8_t failed = 14;
-} // namespace DFUResult
-
-// DFU 1.1 device states.
-enum class eDFUState : std::uint8_t {
-    appIdle = 0,
-    appDetach = 1,
-    dfuIdle = 2,
-    dfuDnloadSync = 3,
-    dfuDnbusy = 4,
-    dfuDnloadIdle = 5,
-    dfuManifestSync = 6,
-    dfuManifest = 7,
-    dfuManifestWaitReset = 8,
-    dfuUploadIdle = 9,
-    dfuError = 10,
-};
+// Ended between blocks on request; no DFU 1.1 device reports this value.
+inline constexpr std::uint8_t stopped = 0x80;
+} // namespace DfuResult
 
 } // namespace VQ::VHL2

@@ -2,7 +2,8 @@
 // Reading the standard descriptors a device answers with. A device is
 // untrusted input: every function here takes exactly the bytes received,
 // believes no length field beyond them, and never fails by reading past them.
-#include <array>
+#include "VQ/VHL2/DfuProtocol.h"
+
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -15,7 +16,6 @@ inline constexpr std::uint8_t deviceType = 1;
 inline constexpr std::uint8_t configurationType = 2;
 inline constexpr std::uint8_t stringType = 3;
 inline constexpr std::uint8_t interfaceType = 4;
-inline constexpr std::uint8_t dfuFunctionalType = 0x21;
 
 inline constexpr std::size_t deviceDescriptorLength = 18;
 inline constexpr std::size_t configurationHeaderLength = 9;
@@ -60,20 +60,10 @@ struct tInterface {
 // the order they appear.
 std::vector<tInterface> parseInterfaces(std::span<const std::uint8_t> configuration);
 
-// The DFU attributes of one interface, in the layout the DFU protocol reads:
-// {bInterfaceProtocol, bmAttributes, wDetachTimeOut (LE), wTransferSize (LE),
-// low byte of bcdDFUVersion (0 when the descriptor has none)}.
-struct tDfuAttributes {
-    std::array<std::uint8_t, 7> bytes{};
-    // 7 with a complete functional descriptor; 1 when the interface is DFU but
-    // its functional descriptor is missing or too short (only the protocol is
-    // known, the rest stays 0); 0 when it is not a DFU interface.
-    std::uint32_t received = 0;
-};
-
-// Looks for interfaceNumber with class 0xFE, subclass 0x01 (any alternate
-// setting) and the DFU functional descriptor that follows it, before the
-// next interface.
-tDfuAttributes parseDfuAttributes(std::span<const std::uint8_t> configuration, std::uint8_t interfaceNumber);
+// The DFU interface interfaceNumber (class 0xFE, subclass 0x01, any
+// alternate setting) and the functional descriptor that follows it before the
+// next interface. Nothing when that interface is not a DFU interface.
+std::optional<Dfu::tInterface> parseDfuInterface(std::span<const std::uint8_t> configuration,
+                                                 std::uint8_t interfaceNumber);
 
 } // namespace VQ::VHL2::DescriptorParser

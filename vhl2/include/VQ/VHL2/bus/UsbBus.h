@@ -18,6 +18,7 @@ struct tUsbBusDevice {
     std::string portPath;                        // "1.4.2": the ports from the root hub
     std::array<std::uint8_t, 18> deviceDescriptor{};
     std::vector<std::uint8_t> configDescriptor;  // the active configuration, all of it
+    std::string deviceNode;                      // the file the platform opens for it; empty when none
 
     // "<bus>-<port path>", the device's place in the device interface path.
     std::string location() const { return std::to_string(busNumber) + "-" + portPath; }
@@ -60,6 +61,10 @@ public:
     // Opens the device at location ("<bus>-<port path>"). Returns null and
     // sets error (2 when nothing is there) when it cannot be opened.
     virtual std::unique_ptr<UsbBusHandle> open(const std::string& location, std::uint32_t& error) = 0;
+
+    // The other processes that have device's node open, "name (pid N)" each,
+    // as far as the platform shows them; empty when none or unknown.
+    virtual std::vector<std::string> nodeHolders(const tUsbBusDevice& device);
 };
 
 // The process-wide bus: libusb unless a test or the demo installed another.

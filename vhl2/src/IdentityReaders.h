@@ -4,7 +4,7 @@
 // decides with them whether a found device matches a filter; an opened
 // USBDevice fills its info with them.
 #include "VQ/VHL2/USBDeviceInfo.h"
-#include "VQ/VHL2/USBDeviceOSImpl.h"
+#include "src/USBDeviceOSImpl.h"
 
 #include <cstdint>
 #include <string>

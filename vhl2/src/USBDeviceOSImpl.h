@@ -2,12 +2,13 @@
 // The platform connection of a USBDevice: the opened interface on the process-
 // wide USB bus, and the mapping of each device request to the standard USB or
 // DFU class request that carries it. Every request is bounded by 500 ms.
+#include "VQ/VHL2/DfuProtocol.h"
 #include "VQ/VHL2/USBDevice.h"
 
-#include <array>
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <shared_mutex>
 #include <string>
 #include <string_view>
@@ -20,19 +21,15 @@ class USBDevice::OSImpl {
 public:
     static constexpr unsigned kRequestTimeoutMs = 500;
 
-    // The DFU attributes of the opened interface: its bInterfaceProtocol and
-    // the DFU functional descriptor, in the 7-byte layout
-    // {protocol, bmAttributes, wDetachTimeOut (LE), wTransferSize (LE), bcdDFUVersion low byte}.
-    using tDfuAttributes = std::array<std::uint8_t, 7>;
-
     explicit OSImpl(USBDevice& owner);
     virtual ~OSImpl();                                   // closes
     OSImpl(const OSImpl&) = delete;
     OSImpl& operator=(const OSImpl&) = delete;
 
     // Opens the device interface named by path (UsbDevicePath form) and claims
-    // the interface (shared when another opening holds it). False, leaving
-    // nothing open, when that fails.
+    // the interface, shared only when another opening of this process holds
+    // it. False, leaving nothing open, when that fails (busy when another
+    // program holds the interface).
     virtual bool open(const std::string& path);
     virtual void close();
     // The descriptor identity with strings; when that fails, the ids from the
@@ -60,11 +57,9 @@ public:
     std::uint32_t interfaceRequest(std::uint8_t requestType, std::uint8_t request, std::uint16_t value,
                                    std::uint8_t* data, std::uint16_t length, std::uint32_t* transferred);
 
-    // Reads the configuration and answers the DFU attributes of the opened
-    // interface; received is 7, or 1 when the DFU interface has no usable
-    // functional descriptor (only the protocol is set), or 0 when it is not a
-    // DFU interface.
-    std::uint32_t dfuAttributes(tDfuAttributes& answer, std::uint32_t& received);
+    // Reads the configuration and answers the opened interface as a DFU
+    // interface: nothing when it is not one. Returns 0 or the request's error.
+    std::uint32_t dfuInterface(std::optional<Dfu::tInterface>& answer);
 
     // A USB reset of the device ("leave DFU mode").
     std::uint32_t resetDevice();
@@ -82,6 +77,7 @@ private:
     std::string m_path;
     std::uint8_t m_interfaceNumber = 0;
     bool m_hasInterface = false; // false for the device itself ("dev")
+    std::string m_claimLocation;  // where our claim is counted; empty without one
 };
 
 } // namespace VQ::VHL2

@@ -34,11 +34,19 @@ std::ostream& operator<<(std::ostream& out, const tFlowEnd& flowEnd)
     return out << names[int(flowEnd.end)] << " (error " << flowEnd.error << ")";
 }
 
+// What the user does while the image goes down.
+enum class eMidDownload {
+    nothing,
+    closeWindow,    // and confirms: the update thread is asked to stop at its final sleep
+    stopUpdater,    // the command-line updater's Ctrl-C: the download ends between blocks
+};
+
 struct tFaultCase {
     std::string name;  // a fault of the virtual device's catalog, or the user's action
     tFlowEnd expected;
     bool detachSent = true;
-    bool stopDuringDownload = false;
+    eMidDownload midDownload = eMidDownload::nothing;
+    eDeviceProblem problem = eDeviceProblem::none;  // what the user is told besides
 };
 
 std::ostream& operator<<(std::ostream& out, const tFaultCase& c)
@@ -52,6 +60,7 @@ constexpr tFlowEnd downloadFailed{eWizardEnd::failed, updateDownloadFailed};
 constexpr tFlowEnd cameBackWrong{eWizardEnd::failed, updateDownloaded};
 constexpr tFlowEnd succeeded{eWizardEnd::succeeded, 0};
 constexpr tFlowEnd stopped{eWizardEnd::stopped, updateRunning};
+constexpr tFlowEnd stoppedBetweenBlocks{eWizardEnd::stopped, updateStopped};
 
 class UpgradeLogicFaultMatrix : public ::testing::TestWithParam<tFaultCase> {
 protected:
@@ -62,7 +71,7 @@ protected:
 
     static VirtualQ4DuoFaults faultsOf(const tFaultCase& c)
     {
-        if (c.stopDuringDownload)
+        if (c.midDownload != eMidDownload::nothing)
             return {};
         const auto faults = VirtualDevice::faultsNamed(c.name);
         EXPECT_TRUE(faults.has_value()) << "no fault named " << c.name;
@@ -70,27 +79,29 @@ protected:
     }
 
     // Onward from the wizard's first search, as far as the device lets it.
-    tFlowEnd runUpdateAsTheWizardDoes(bool stopDuringDownload)
+    tFlowEnd runUpdateAsTheWizardDoes(eMidDownload midDownload)
     {
         if (!logic.findDevice())
             return noDevice;
-        const tDeviceDetails details = readDetails(logic);
+        const tDeviceDetails details = readDeviceDetails(logic);
         EXPECT_EQ(details.installedRevision, "0.2.8");
         if (!details.updateNeeded)
             return {eWizardEnd::upToDate, 0};
         if (!logic.enterUpdateMode())
             return switchFailed;
-        return startAndFollowUpdate(stopDuringDownload);
+        return startAndFollowUpdate(midDownload);
     }
 
-    tFlowEnd startAndFollowUpdate(bool stopDuringDownload = false)
+    tFlowEnd startAndFollowUpdate(eMidDownload midDownload = eMidDownload::nothing)
     {
-        if (stopDuringDownload)
+        if (midDownload != eMidDownload::nothing)
             bench.attachment->holdAtBlock(middleBlock);
         if (!logic.startUpdate(result))
             return {eWizardEnd::failed, result.load()};
-        if (stopDuringDownload)
+        if (midDownload == eMidDownload::closeWindow)
             return stopMidDownload();
+        if (midDownload == eMidDownload::stopUpdater)
+            return stopBetweenBlocks();
 
         const std::int32_t outcome = pollUpdateResult(logic, result, bench);
         resultSeenAt = bench.clock.now();
@@ -116,6 +127,18 @@ protected:
         return {eWizardEnd::stopped, result.load()};
     }
 
+    // Asked to stop while a block is on its way: that block is finished, the
+    // next one is not sent.
+    tFlowEnd stopBetweenBlocks()
+    {
+        if (!bench.attachment->waitUntilHeld())
+            return {eWizardEnd::failed, result.load()};
+        logic.requestStop();
+        bench.attachment->release();
+        const std::int32_t outcome = pollUpdateResult(logic, result, bench);
+        return {outcome == updateStopped ? eWizardEnd::stopped : eWizardEnd::failed, outcome};
+    }
+
     GP::Clock::time_point lastRequestAt() const
     {
         const auto log = bench.requests();
@@ -134,9 +157,10 @@ TEST_P(UpgradeLogicFaultMatrix, EndsWhereTheUserIsToldWhatToDoAndTheWayOutUpdate
 {
     const tFaultCase& c = GetParam();
 
-    const tFlowEnd flowEnd = runUpdateAsTheWizardDoes(c.stopDuringDownload);
+    const tFlowEnd flowEnd = runUpdateAsTheWizardDoes(c.midDownload);
     EXPECT_EQ(flowEnd, c.expected);
     EXPECT_EQ(bench.sent(dfuRequestOut, dfuDetach), c.detachSent);
+    EXPECT_EQ(logic.lastProblem().kind, c.problem);
     if (c.expected == downloadFailed) {
         EXPECT_TRUE(bench.sent(dfuRequestOut, dfuAbort)) << "a failed download is aborted";
         EXPECT_TRUE(bench.sentReset()) << "and the device is told to leave DFU mode";
@@ -144,9 +168,15 @@ TEST_P(UpgradeLogicFaultMatrix, EndsWhereTheUserIsToldWhatToDoAndTheWayOutUpdate
     if (flowEnd.end == eWizardEnd::failed && flowEnd.error != updateNotInDfuMode) {
         EXPECT_GE(resultSeenAt - lastRequestBeforeResultAt, 5s) << "the result comes only after the final sleep";
     }
-    if (c.stopDuringDownload) {
+    if (c.midDownload == eMidDownload::closeWindow) {
         EXPECT_EQ(bench.device->completedUpdates(), 1u) << "stopping does not cut a download short";
         EXPECT_EQ(bench.device->firmwareRevision(), 0x0029);
+    }
+    if (c.midDownload == eMidDownload::stopUpdater) {
+        EXPECT_EQ(bench.device->receivedImage().size(), (middleBlock + 1) * 4096u) << "the held block, no more";
+        EXPECT_EQ(bench.device->dfuState(bench.clock.now()), VirtualDevice::Dfu::dfuIdle)
+            << "the device rests in DFU mode";
+        EXPECT_FALSE(bench.sentReset());
     }
     if (c.expected == succeeded)
         return;
@@ -181,9 +211,10 @@ INSTANTIATE_TEST_SUITE_P(
         tFaultCase{"stays-away-after-detach", switchFailed},
         tFaultCase{"other-serial-in-dfu-mode", switchFailed},
         tFaultCase{"wont-detach-itself", succeeded},
-        tFaultCase{"transfer-size-0", switchFailed},
+        // The run-time descriptor tells: such a device is not stranded in DFU mode.
+        tFaultCase{"transfer-size-0", switchFailed, false, {}, eDeviceProblem::unusableTransferSize},
         tFaultCase{"transfer-size-8191", succeeded},
-        tFaultCase{"transfer-size-8192", downloadFailed},
+        tFaultCase{"transfer-size-8192", switchFailed, false, {}, eDeviceProblem::unusableTransferSize},
         tFaultCase{"error-first-block", downloadFailed},
         tFaultCase{"error-middle-block", downloadFailed},
         tFaultCase{"error-last-block", downloadFailed},
@@ -194,11 +225,17 @@ INSTANTIATE_TEST_SUITE_P(
         tFaultCase{"disconnect-mid-download", downloadFailed},
         tFaultCase{"manifestation-error", downloadFailed},
         tFaultCase{"not-manifestation-tolerant", succeeded},
+        tFaultCase{"waits-for-reset-after-manifestation", succeeded},
+        tFaultCase{"pulled-mid-download", downloadFailed},
+        tFaultCase{"left-in-dfu-error", succeeded, false},
+        tFaultCase{"no-permission", noDevice, false, {}, eDeviceProblem::noPermission},
+        tFaultCase{"held-by-another-program", noDevice, false, {}, eDeviceProblem::heldByAnotherProgram},
         tFaultCase{"slow-poll", succeeded},
         tFaultCase{"old-revision-after-update", cameBackWrong},
         tFaultCase{"other-serial-after-update", succeeded},
         tFaultCase{"stays-away-after-update", cameBackWrong},
-        tFaultCase{"stop-during-download", stopped, true, true}),
+        tFaultCase{"stop-during-download", stopped, true, eMidDownload::closeWindow},
+        tFaultCase{"stop-between-blocks", stoppedBetweenBlocks, true, eMidDownload::stopUpdater}),
     [](const ::testing::TestParamInfo<tFaultCase>& info) {
         std::string name = info.param.name;
         std::replace(name.begin(), name.end(), '-', '_');

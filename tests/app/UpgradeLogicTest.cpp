@@ -43,7 +43,7 @@ TEST_P(ReadDeviceInfo, ReportsTheDeviceWithItsRevisionAndAsksForTheVendorWord)
     MQ4DUOUpdaterUpgradeLogic logic;
     ASSERT_TRUE(logic.findDevice());
 
-    const tDeviceDetails details = readDetails(logic);
+    const tDeviceDetails details = readDeviceDetails(logic);
 
     EXPECT_EQ(details.info.vendorId, 0x1D2B);
     EXPECT_EQ(details.info.productId, 0x2400);

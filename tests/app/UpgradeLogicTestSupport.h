@@ -4,6 +4,7 @@
 // to catch the update thread in the middle of its download; and the wizard's
 // two polling loops (the result every 40 ms, the restarted device once a
 // second) on that clock.
+#include "VQ/MQ4DUO/DeviceDetails.h"
 #include "VQ/MQ4DUO/MQ4DUOUpdaterUpgradeLogic.h"
 #include "VQ/MQ4DUO/UpdateResult.h"
 
@@ -85,6 +86,7 @@ public:
 
     tPresence presence(time_point now) override { return m_device->presence(now); }
     std::optional<tDescription> describe(time_point now) override { return m_device->describe(now); }
+    eHostAccess hostAccess() const override { return m_device->hostAccess(); }
     std::optional<time_point> nextPresenceChange(time_point now) override
     {
         return m_device->nextPresenceChange(now);
@@ -197,20 +199,6 @@ inline std::int32_t pollUpdateResult(MQ4DUOUpdaterUpgradeLogic& logic, tUpdateRe
     return result.load();
 }
 
-struct tDeviceDetails {
-    VHL2::USBDeviceInfo info;
-    std::string installedRevision = "-";
-    std::string newestRevision;
-    bool updateNeeded = false;
-};
-
-inline tDeviceDetails readDetails(MQ4DUOUpdaterUpgradeLogic& logic)
-{
-    tDeviceDetails details;
-    logic.readDeviceInfo(details.info, details.installedRevision, details.newestRevision, details.updateNeeded);
-    return details;
-}
-
 // The wizard's wait for the restarted device: one search a second, up to 300
 // before it asks the user whether to wait longer.
 inline std::optional<tDeviceDetails> awaitRestartedDevice(MQ4DUOUpdaterUpgradeLogic& logic, GP::VirtualClock& clock,
@@ -218,7 +206,7 @@ inline std::optional<tDeviceDetails> awaitRestartedDevice(MQ4DUOUpdaterUpgradeLo
 {
     for (int search = 0; search < searches; ++search) {
         if (logic.findDevice())
-            return readDetails(logic);
+            return readDeviceDetails(logic);
         clock.advance(1s);
     }
     return std::nullopt;

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <utility>
 #include <vector>
 
@@ -16,9 +17,9 @@ using namespace Testing;
 using namespace std::chrono_literals;
 using tBlock = std::pair<std::uint16_t, std::uint16_t>; // wValue, wLength
 
-constexpr std::uint8_t kDnload = 1;
-constexpr std::uint8_t kGetStatus = 3;
-constexpr std::uint8_t kGetState = 5;
+constexpr std::uint8_t kDnload = Dfu::dnload;
+constexpr std::uint8_t kGetStatus = Dfu::getStatus;
+constexpr std::uint8_t kGetState = Dfu::getState;
 
 std::vector<std::uint8_t> patternImage(std::size_t size)
 {
@@ -38,7 +39,7 @@ std::vector<tBlock> downloadRequests(const VirtualBus& bus)
 {
     std::vector<tBlock> blocks;
     for (const auto& entry : bus.requests())
-        if (entry.setup.requestType == 0x21 && entry.setup.request == kDnload)
+        if (entry.setup.requestType == Dfu::requestTypeOut && entry.setup.request == kDnload)
             blocks.emplace_back(entry.setup.value, entry.setup.length);
     return blocks;
 }
@@ -326,6 +327,146 @@ TEST_F(DFUDeviceOnBus, ADeviceOutsideTheCatalogIsNotWaitedFor)
     EXPECT_FALSE(dfu.waitForDfuMode());
     EXPECT_TRUE(dfu.isOpen()) << "left open, not closed";
     EXPECT_EQ(env.clock.now(), start);
+}
+
+} // namespace
+} // namespace VQ::VHL2
+
+namespace VQ::VHL2 {
+namespace {
+
+// Requests of another host on the same device: what an update that was cut
+// off (host killed, crashed) had sent before it went.
+void sendAsAnotherHost(std::uint8_t requestType, std::uint8_t request, std::vector<std::uint8_t> data = {})
+{
+    USBDevice other;
+    ASSERT_TRUE(other.open(USBDeviceOSHandle(q4DfuMode)));
+    USBControlRequest sent{requestType, request, 0, 0, std::uint16_t(data.size()), data.data()};
+    EXPECT_EQ(other.controlTransfer(sent), 0u);
+}
+
+std::vector<std::uint8_t> requestsBeforeTheFirstBlock(const std::vector<RequestLog::tEntry>& requests)
+{
+    std::vector<std::uint8_t> sent;
+    for (const auto& entry : requests) {
+        if (entry.setup.request == Dfu::dnload && entry.setup.requestType == Dfu::requestTypeOut)
+            break;
+        sent.push_back(entry.setup.request);
+    }
+    return sent;
+}
+
+TEST(DFUDeviceRecovery, ADeviceLeftMidDownloadOrInErrorIsBroughtBackToIdleFirst)
+{
+    struct tCase {
+        const char* name;
+        VirtualQ4DuoFaults faults;
+        std::function<void(VirtualBus&)> leave;  // how the earlier update left the device
+        std::vector<std::uint8_t> before;        // requests before the first block
+    };
+    VirtualQ4DuoFaults erased = inDfuMode();
+    erased.startsWithFirmwareErased = true;
+    const auto blockTaken = [](VirtualBus&) {
+        sendAsAnotherHost(Dfu::requestTypeOut, Dfu::dnload, std::vector<std::uint8_t>(4096, 0x5A));
+    };
+    const tCase cases[] = {
+        {"idle: nothing to do", inDfuMode(), [](VirtualBus&) {}, {Dfu::getStatus}},
+        {"a block sent, its status never asked (dfuDNLOAD-SYNC)", inDfuMode(), blockTaken,
+         {Dfu::getStatus, Dfu::getStatus, Dfu::abort, Dfu::getStatus}},
+        {"between two blocks (dfuDNLOAD-IDLE)", inDfuMode(),
+         [&](VirtualBus& env) {
+             blockTaken(env);
+             sendAsAnotherHost(Dfu::requestTypeIn, Dfu::getStatus, std::vector<std::uint8_t>(6));
+             env.clock.advance(1s);
+             sendAsAnotherHost(Dfu::requestTypeIn, Dfu::getStatus, std::vector<std::uint8_t>(6));
+         },
+         {Dfu::getStatus, Dfu::abort, Dfu::getStatus}},
+        {"firmware gone: dfuERROR, errFIRMWARE", erased, [](VirtualBus&) {},
+         {Dfu::getStatus, Dfu::clrStatus, Dfu::getStatus}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        VirtualBus env;
+        auto device = env.plugQ4Duo(c.faults);
+        c.leave(env);
+        DFUDevice dfu;
+        ASSERT_TRUE(dfu.openDfuCapable(USBDeviceOSHandle(q4DfuMode)));
+        env.bus.clearRequestLog();
+        const auto image = patternImage(3 * 4096);
+        DFUStatus status{};
+        ASSERT_TRUE(dfu.download(image.data(), std::uint32_t(image.size()), status));
+        auto requests = env.requests();
+        std::erase_if(requests, [](const auto& e) { return (e.setup.requestType & 0x60) != 0x20; });
+        EXPECT_EQ(requestsBeforeTheFirstBlock(requests), c.before);
+        EXPECT_EQ(device->receivedImage(), image);
+        EXPECT_EQ(device->firmwareRevision(), 0x0029);
+    }
+}
+
+TEST_F(DFUDeviceOnBus, ADeviceThatWillNotReturnToIdleGetsNoBlock)
+{
+    VirtualQ4DuoFaults faults = inDfuMode();
+    faults.pollTimeout = std::chrono::hours(1);
+    plug(faults);
+    // Busy with another host's block for an hour: an abort cannot reach it.
+    sendAsAnotherHost(Dfu::requestTypeOut, Dfu::dnload, std::vector<std::uint8_t>(4096, 0x5A));
+    env.bus.clearRequestLog();
+    const auto image = patternImage(4096);
+    EXPECT_FALSE(dfu.download(image.data(), std::uint32_t(image.size()), status));
+    EXPECT_NE(status.bStatus, 0);
+    EXPECT_TRUE(downloadRequests(env).empty());
+}
+
+// DFU 1.1: a device that is not manifestation tolerant may finish in
+// dfuMANIFEST-WAIT-RESET and wait there for the host's USB reset.
+TEST_F(DFUDeviceOnBus, ADeviceWaitingForTheResetAfterManifestationIsResetOnceItIsDone)
+{
+    VirtualQ4DuoFaults faults = inDfuMode();
+    faults.manifestationTolerant = false;
+    faults.waitsForResetAfterManifestation = true;
+    VirtualQ4DuoProfile profile;
+    profile.manifestationTime = 12s;  // longer than one 10 s step: no reset while it programs
+    auto device = plug(faults, profile);
+    const auto image = patternImage(3 * 4096);
+    const auto start = env.clock.now();
+    ASSERT_TRUE(dfu.download(image.data(), std::uint32_t(image.size()), status));
+
+    EXPECT_EQ(env.bus.resetCount(), 1u);
+    const auto resets = env.requests();
+    const auto reset = std::find_if(resets.begin(), resets.end(),
+                                    [](const auto& e) { return e.kind == RequestLog::eKind::reset; });
+    ASSERT_NE(reset, resets.end());
+    EXPECT_GE(reset->at - start, 20s) << "the first step ended while it was still programming";
+    EXPECT_EQ(env.clock.now() - reset->at, 1s) << "back 1 s after the reset, looked for once a second";
+    EXPECT_TRUE(dfu.isOpen());
+    EXPECT_EQ(dfu.dfuProtocol(), 1);
+    EXPECT_EQ(dfu.info().bcdDevice, 0x0029);
+    EXPECT_EQ(device->receivedImage(), image);
+}
+
+TEST_F(DFUDeviceOnBus, ADeviceThatRestartsByItselfIsNeverReset)
+{
+    VirtualQ4DuoFaults faults = inDfuMode();
+    faults.manifestationTolerant = false;
+    plug(faults);
+    const auto image = patternImage(3 * 4096);
+    ASSERT_TRUE(dfu.download(image.data(), std::uint32_t(image.size()), status));
+    EXPECT_EQ(env.bus.resetCount(), 0u);
+}
+
+TEST_F(DFUDeviceOnBus, AStopRequestEndsTheDownloadBetweenBlocksWithTheDeviceIdle)
+{
+    auto device = plug(inDfuMode());
+    const auto image = patternImage(5 * 4096);
+    dfu.requestStop();
+    EXPECT_FALSE(dfu.download(image.data(), std::uint32_t(image.size()), status));
+    EXPECT_EQ(status.bStatus, DfuResult::stopped);
+    EXPECT_TRUE(downloadRequests(env).empty()) << "asked before the first block: none is sent";
+    EXPECT_EQ(device->dfuState(env.clock.now()), VirtualDevice::Dfu::dfuIdle);
+
+    dfu.clearStopRequest();
+    ASSERT_TRUE(dfu.download(image.data(), std::uint32_t(image.size()), status));
+    EXPECT_EQ(device->receivedImage(), image);
 }
 
 } // namespace

@@ -51,6 +51,13 @@ const tCase cases[] = {
     {"transfer-size-8191", "", 0, 0, imageSize, 0x0029, "MQ4D-000123", 88},
     {"transfer-size-8192", "", 0, 0, imageSize, 0x0029, "MQ4D-000123", 88},
     {"slow-poll", "", 0, 0, imageSize, 0x0029, "MQ4D-000123", 88 * 5},
+    // Never reset, it stays in DFU mode: a host that waits for a restart waits in vain.
+    {"waits-for-reset-after-manifestation", "", 0, 0, imageSize, 0, nullptr, 88},
+    {"pulled-mid-download", "block 43", 1167, 0, 43 * blockBytes, 0, nullptr, 43},
+    // A download into dfuERROR stalls; the reset brings it back in DFU mode, not in normal operation.
+    {"left-in-dfu-error", "block 0", 31, 0, 0, 0, nullptr, 0},
+    {"no-permission", "no device", 0, 0, 0, 0, nullptr, -1},
+    {"held-by-another-program", "no device", 0, 0, 0, 0, nullptr, -1},
 };
 
 TEST_F(Faults, EveryNamedFaultHasItsObservableEffect)

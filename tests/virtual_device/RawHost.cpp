@@ -23,6 +23,11 @@ bool RawHost::open(std::optional<std::uint16_t> productId)
         if (!m_handle)
             return false;
         m_device = device;
+        // As a careful host does, before it talks to the DFU interface.
+        if (const auto dfu = dfuAttributes(); dfu && m_handle->claimInterface(dfu->interfaceNumber) != 0) {
+            close();
+            return false;
+        }
         return true;
     }
     return false;

@@ -38,6 +38,26 @@ void DfuFunction::start(const tAttributes& attributes)
     m_manifestationDone = false;
 }
 
+void DfuFunction::startInError(const tAttributes& attributes, Dfu::eStatus status)
+{
+    start(attributes);
+    fail(status);
+}
+
+bool DfuFunction::downloadInProgress() const
+{
+    switch (m_state) {
+    case Dfu::dfuDnloadSync:
+    case Dfu::dfuDnbusy:
+    case Dfu::dfuDnloadIdle:
+    case Dfu::dfuManifestSync:
+    case Dfu::dfuManifest:
+        return true;
+    default:
+        return false;
+    }
+}
+
 DfuFunction::tEvents DfuFunction::advance(time_point now, const VirtualQ4DuoFaults& faults)
 {
     tEvents events;
@@ -52,7 +72,7 @@ DfuFunction::tEvents DfuFunction::advance(time_point now, const VirtualQ4DuoFaul
 
 std::optional<DfuFunction::time_point> DfuFunction::pendingRestart() const
 {
-    if (m_state == Dfu::dfuManifest && !m_attributes.manifestationTolerant && m_attributes.willDetach)
+    if (m_state == Dfu::dfuManifest && !m_attributes.manifestationTolerant && m_attributes.restartsAfterManifestation)
         return m_manifestEnd;
     return std::nullopt;
 }
@@ -70,9 +90,9 @@ void DfuFunction::finishManifestation(const VirtualQ4DuoFaults& faults, tEvents&
         return;
     }
     // A device that cannot go on after manifesting waits for a reset, or
-    // restarts by itself when it can detach on its own.
+    // restarts by itself.
     m_state = Dfu::dfuManifestWaitReset;
-    if (m_attributes.willDetach)
+    if (m_attributes.restartsAfterManifestation)
         events.restartedAt = m_manifestEnd;
 }
 

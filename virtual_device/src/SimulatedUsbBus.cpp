@@ -42,7 +42,7 @@ bool SimulatedUsbBus::presentDevices(std::vector<VHL2::tUsbBusDevice>& out)
         if (!description)
             continue;
         out.push_back({attachment->busNumber(), attachment->portPath(), description->deviceDescriptor,
-                       description->configDescriptor});
+                       description->configDescriptor, std::string()});
     }
     return true;
 }
@@ -57,6 +57,10 @@ std::unique_ptr<VHL2::UsbBusHandle> SimulatedUsbBus::open(const std::string& loc
         const auto description = attachment->device().describe(now);
         if (!description)
             break;
+        if (attachment->device().hostAccess() == VirtualUsbDevice::eHostAccess::noPermission) {
+            error = VHL2::UsbErrorCode::accessDenied;
+            return nullptr;
+        }
         error = VHL2::UsbErrorCode::success;
         const auto& device = description->deviceDescriptor;
         const auto productId = static_cast<std::uint16_t>(device[10] | (device[11] << 8));

@@ -27,7 +27,10 @@ std::uint32_t SimulatedUsbBusHandle::claimInterface(std::uint8_t number)
     const auto description = m_attachment->device().describe(GP::clock().now());
     if (!description || description->enumeration != m_enumeration)
         return Code::noDevice;
-    return findInterface(description->configDescriptor, number) ? Code::success : Code::notFound;
+    if (!findInterface(description->configDescriptor, number))
+        return Code::notFound;
+    return m_attachment->device().hostAccess() == VirtualUsbDevice::eHostAccess::heldByAnotherProgram ? Code::busy
+                                                                                                      : Code::success;
 }
 
 std::uint32_t SimulatedUsbBusHandle::controlTransfer(std::uint8_t requestType, std::uint8_t request,

@@ -31,6 +31,7 @@ VirtualQ4Duo::VirtualQ4Duo(VirtualQ4DuoProfile profile, VirtualQ4DuoFaults fault
     , m_faults(std::move(faults))
     , m_revision(m_profile.revision)
     , m_serial(m_profile.serialNumber)
+    , m_firmwareErased(m_faults.startsWithFirmwareErased)
     , m_dfu(m_profile.imageCapacity)
 {
     if (!m_faults.absent)
@@ -86,6 +87,8 @@ ControlTransferResult VirtualQ4Duo::controlTransfer(std::uint32_t enumeration, c
     default:
         break;
     }
+    if (m_mode == eOperatingMode::dfu && m_faults.erasesFirmwareOnDownload && m_dfu.downloadInProgress())
+        m_firmwareErased = true;
     if (result.outcome == eTransferOutcome::disconnected)
         depart(now, std::nullopt);
     advance(now);
@@ -150,6 +153,20 @@ std::optional<Dfu::eState> VirtualQ4Duo::dfuState(time_point now)
     return m_mode == eOperatingMode::dfu ? m_dfu.state() : m_runtimeState;
 }
 
+VirtualUsbDevice::eHostAccess VirtualQ4Duo::hostAccess() const
+{
+    std::lock_guard lock(m_mutex);
+    if (m_faults.noPermission)
+        return eHostAccess::noPermission;
+    return m_faults.heldByAnotherProgram ? eHostAccess::heldByAnotherProgram : eHostAccess::open;
+}
+
+bool VirtualQ4Duo::firmwareErased() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_firmwareErased;
+}
+
 std::uint16_t VirtualQ4Duo::firmwareRevision() const
 {
     std::lock_guard lock(m_mutex);
@@ -199,6 +216,9 @@ void VirtualQ4Duo::advance(time_point now)
 
 void VirtualQ4Duo::arrive(eOperatingMode mode)
 {
+    // Without firmware to run, only the DFU-mode code in the boot loader starts.
+    if (m_firmwareErased)
+        mode = eOperatingMode::dfu;
     m_present = true;
     ++m_enumeration;
     m_mode = mode;
@@ -207,11 +227,13 @@ void VirtualQ4Duo::arrive(eOperatingMode mode)
     m_runtimeState = Dfu::appIdle;
     m_manifestedThisVisit = false;
     m_attributes = {m_faults.transferSize, m_faults.manifestationTolerant, m_faults.willDetach,
-                    m_profile.manifestationTime};
+                    m_faults.willDetach && !m_faults.waitsForResetAfterManifestation, m_profile.manifestationTime};
     const bool dfu = mode == eOperatingMode::dfu;
     const std::string& serial = dfu && m_faults.otherSerialInDfuMode ? *m_faults.otherSerialInDfuMode : m_serial;
     m_descriptors.emplace(m_profile, m_faults, mode, m_revision, serial);
-    if (dfu)
+    if (dfu && m_firmwareErased)
+        m_dfu.startInError(m_attributes, Dfu::errFirmware);
+    else if (dfu)
         m_dfu.start(m_attributes);
 }
 
@@ -238,6 +260,7 @@ void VirtualQ4Duo::commitUpdate()
         m_serial = *m_faults.otherSerialAfterUpdate;
     ++m_updates;
     m_manifestedThisVisit = true;
+    m_firmwareErased = false;
 }
 
 bool VirtualQ4Duo::addressesDfuInterface(const UsbSetup& setup) const

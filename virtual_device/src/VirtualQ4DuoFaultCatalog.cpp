@@ -54,6 +54,21 @@ std::vector<tNamedFault> makeCatalog()
          with([](F& f) { f.manifestationError = Dfu::errVerify; })},
         {"not-manifestation-tolerant", "restarts by itself after manifestation",
          with([](F& f) { f.manifestationTolerant = false; })},
+        {"waits-for-reset-after-manifestation", "not manifestation tolerant: waits for the host's USB reset",
+         with([](F& f) {
+             f.manifestationTolerant = false;
+             f.waitsForResetAfterManifestation = true;
+         })},
+        {"pulled-mid-download", "unplugged in the middle of a download that erases its firmware",
+         with([](F& f) {
+             f.disconnectAtBlock = middleBlock;
+             f.erasesFirmwareOnDownload = true;
+         })},
+        {"left-in-dfu-error", "left by an interrupted update: DFU mode, dfuERROR, errFIRMWARE",
+         with([](F& f) { f.startsWithFirmwareErased = true; })},
+        {"no-permission", "the device node may not be opened", with([](F& f) { f.noPermission = true; })},
+        {"held-by-another-program", "another program holds the DFU interface",
+         with([](F& f) { f.heldByAnotherProgram = true; })},
         {"transfer-size-0", "wTransferSize 0", with([](F& f) { f.transferSize = 0; })},
         {"transfer-size-8191", "wTransferSize 8191", with([](F& f) { f.transferSize = 8191; })},
         {"transfer-size-8192", "wTransferSize 8192", with([](F& f) { f.transferSize = 8192; })},

@@ -7,7 +7,9 @@
 #include "VQ/VHL2/DFUStatus.h"
 #include "VQ/VHL2/DeviceCatalog.h"
 #include "VQ/VHL2/InterfaceType.h"
+#include "VQ/VHL2/TargetDevice.h"
 #include "VQ/VHL2/USBDeviceFactory.h"
+#include "VQ/VHL2/bus/UsbErrorCode.h"
 
 #include <chrono>
 #include <cstdint>
@@ -19,10 +21,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-constexpr std::uint16_t kVendorId = 0x1D2B;
-constexpr std::uint16_t kProductId = 0x2400;
-constexpr std::uint16_t kDfuModeOffset = 2;
-constexpr std::uint8_t kDfuModeProtocol = 2;
 // The vendor word the device is asked for when its details are read.
 constexpr std::uint8_t kVendorWordIndex = 1;
 
@@ -44,10 +42,31 @@ MQ4DUOUpdaterUpgradeLogic::~MQ4DUOUpdaterUpgradeLogic()
     m_device.close();
 }
 
+// A device on the bus that we may not open, or whose interface another
+// program holds, is not "no device": the user can do something about it.
+void MQ4DUOUpdaterUpgradeLogic::noteAccessProblem(std::initializer_list<std::uint16_t> productIds)
+{
+    const auto problem = VHL2::findUnusableDevice(VHL2::TargetDevice::vendorId, productIds);
+    if (!problem)
+        return;
+    m_lastProblem.kind = problem->code == VHL2::UsbErrorCode::busy ? eDeviceProblem::heldByAnotherProgram
+                                                                    : eDeviceProblem::noPermission;
+    m_lastProblem.access = *problem;
+}
+
 bool MQ4DUOUpdaterUpgradeLogic::findDevice()
 {
-    const VHL2::USBDeviceFilter* target =
-        VHL2::DeviceCatalog::findFilter(kVendorId, kProductId, VHL2::typeCode(VHL2::InterfaceType::VendorDriver));
+    m_lastProblem = {};
+    const bool found = searchDevice();
+    if (!found)
+        noteAccessProblem({VHL2::TargetDevice::productId, VHL2::TargetDevice::dfuModeProductId});
+    return found;
+}
+
+bool MQ4DUOUpdaterUpgradeLogic::searchDevice()
+{
+    const VHL2::USBDeviceFilter* target = VHL2::DeviceCatalog::findFilter(
+        VHL2::TargetDevice::vendorId, VHL2::TargetDevice::productId, VHL2::typeCode(VHL2::InterfaceType::VendorDriver));
     if (!target)
         return m_device.isOpen();
     VHL2::USBDeviceFilter filter = *target;
@@ -60,7 +79,7 @@ bool MQ4DUOUpdaterUpgradeLogic::findDevice()
         {});
     factory.start(filter, false);
     if (!m_device.isOpen()) {
-        filter.productId = std::uint16_t(filter.productId + kDfuModeOffset);
+        filter.productId = VHL2::TargetDevice::dfuModeProductOf(filter.productId);
         factory.start(filter, false);
     }
     factory.stop();
@@ -100,7 +119,7 @@ void MQ4DUOUpdaterUpgradeLogic::readDeviceInfo(VHL2::USBDeviceInfo& info, std::s
 
 bool MQ4DUOUpdaterUpgradeLogic::isInDfuMode() const
 {
-    return m_device.isOpen() && m_device.dfuProtocol() == kDfuModeProtocol;
+    return m_device.isOpen() && m_device.dfuProtocol() == VHL2::Dfu::dfuModeProtocol;
 }
 
 // A device in DFU mode that offers no transfer size cannot take the image:
@@ -110,22 +129,41 @@ bool MQ4DUOUpdaterUpgradeLogic::isReadyForDownload() const
     return isInDfuMode() && m_device.transferSize() != 0;
 }
 
+// After the switch: the device in DFU mode, or why it cannot be used there
+// (a device without a rule for its DFU-mode id may be refused then).
+bool MQ4DUOUpdaterUpgradeLogic::switchedToDfuMode()
+{
+    if (m_device.waitForDfuMode())
+        return isReadyForDownload();
+    noteAccessProblem({VHL2::TargetDevice::dfuModeProductId});
+    return false;
+}
+
 bool MQ4DUOUpdaterUpgradeLogic::enterUpdateMode()
 {
+    m_lastProblem = {};
     if (!m_device.isOpen())
         return false;
     if (isInDfuMode())
         return isReadyForDownload();
+    // The run-time interface already tells the transfer size: a device that
+    // no download can use is left as it is, not stranded in DFU mode.
+    if (!m_device.transferSizeUsable()) {
+        m_lastProblem.kind = eDeviceProblem::unusableTransferSize;
+        m_lastProblem.transferSize = m_device.transferSize();
+        return false;
+    }
     if (!m_device.detach())
         return false;
-    return m_device.waitForDfuMode() && isReadyForDownload();
+    return switchedToDfuMode();
 }
 
 bool MQ4DUOUpdaterUpgradeLogic::reenterUpdateMode()
 {
+    m_lastProblem = {};
     if (isInDfuMode())
         return isReadyForDownload();
-    return m_device.waitForDfuMode() && isReadyForDownload();
+    return switchedToDfuMode();
 }
 
 bool MQ4DUOUpdaterUpgradeLogic::startUpdate(tUpdateResultSlot& result)
@@ -138,6 +176,7 @@ bool MQ4DUOUpdaterUpgradeLogic::startUpdate(tUpdateResultSlot& result)
         return false;
     }
     result = updateRunning;
+    m_device.clearStopRequest();
     if (!m_updateThread.start([this, &result] { runUpdate(result); })) {
         result = updateNotInDfuMode;
         return false;
@@ -154,6 +193,12 @@ void MQ4DUOUpdaterUpgradeLogic::runUpdate(tUpdateResultSlot& result)
     const auto image = firmwareImageBytes();
     VHL2::DFUStatus status{};
     const bool downloaded = m_device.download(image.data(), std::uint32_t(image.size()), status);
+    if (!downloaded && status.bStatus == VHL2::DfuResult::stopped) {
+        // Left in dfuIDLE on purpose: nothing to restart, nothing to wait for.
+        m_device.close();
+        result = updateStopped;
+        return;
+    }
     if (!downloaded)
         m_device.abort();
     m_device.leaveDfuMode();
@@ -169,6 +214,11 @@ bool MQ4DUOUpdaterUpgradeLogic::isUpdateRunning()
     if (!m_updateThread.holdsThread())
         return false;
     return !m_updateThread.waitForEnd(kThreadWait);
+}
+
+void MQ4DUOUpdaterUpgradeLogic::requestStop()
+{
+    m_device.requestStop();
 }
 
 void MQ4DUOUpdaterUpgradeLogic::stopUpdateThread()

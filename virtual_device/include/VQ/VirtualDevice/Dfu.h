@@ -1,6 +1,10 @@
 #pragma once
 // The numbers of USB Device Firmware Upgrade 1.1 as the device speaks them:
 // class requests, states, status codes and the functional descriptor's bits.
+// The host has its own copy in the device layer (VQ/VHL2/DfuProtocol.h), on
+// purpose: the model is an independent reading of the standard, checked
+// against a third-party DFU host, so that a wrong number cannot hide by being
+// shared.
 #include <cstdint>
 
 namespace VQ::VirtualDevice::Dfu {

@@ -28,6 +28,9 @@ public:
         std::uint16_t transferSize = 0;
         bool manifestationTolerant = true;
         bool willDetach = true;
+        // A device that is not manifestation tolerant restarts by itself
+        // after manifesting, or waits in dfuMANIFEST-WAIT-RESET for a reset.
+        bool restartsAfterManifestation = true;
         duration manifestationTime{};
     };
 
@@ -42,6 +45,10 @@ public:
     // Every DFU-mode enumeration begins in dfuIDLE with status OK. The image
     // of the last download stays readable until the next one begins.
     void start(const tAttributes& attributes);
+    // The same, for a device without valid firmware: dfuERROR with status.
+    void startInError(const tAttributes& attributes, Dfu::eStatus status);
+    // A download has begun and not been manifested, aborted or failed.
+    bool downloadInProgress() const;
 
     tEvents advance(time_point now, const VirtualQ4DuoFaults& faults);
     ControlTransferResult request(const UsbSetup& setup, std::span<std::uint8_t> data, time_point now,

@@ -1,5 +1,8 @@
 #pragma once
 // The software model of the Q4 Duo, independent of the bus it is attached to.
+// It reads DFU 1.1 on its own (Dfu.h), apart from the host's vocabulary in
+// the device layer: a wrong number shared by host and model would pass every
+// test, and the peer check against a third-party DFU host guards the model.
 // In normal operation it answers the standard requests, the vendor request
 // 0xB3 and the DFU run-time requests; DFU_DETACH sends it off the bus and back
 // as the DFU-mode device with the same serial number. In DFU mode it follows
@@ -7,7 +10,8 @@
 // operation with the revision after update. The firmware that runs only
 // changes when a complete image has been manifested: any other way out of DFU
 // mode (abort and reset, a failed manifestation, unplugging) brings back the
-// old revision. All delays are measured in the time the caller passes in.
+// old revision, unless the download erased the old firmware (a fault
+// switch). All delays are measured in the time the caller passes in.
 #include "VQ/VirtualDevice/Dfu.h"
 #include "VQ/VirtualDevice/DfuFunction.h"
 #include "VQ/VirtualDevice/OperatingMode.h"
@@ -35,6 +39,7 @@ public:
     ControlTransferResult controlTransfer(std::uint32_t enumeration, const UsbSetup& setup,
                                           std::span<std::uint8_t> data, time_point now) override;
     bool reset(std::uint32_t enumeration, time_point now) override;
+    eHostAccess hostAccess() const override;
 
     // Behaviour changes at once; descriptor values (transfer size, DFU
     // attributes) at the next enumeration; startsInDfuMode and absent never.
@@ -51,6 +56,9 @@ public:
     std::optional<Dfu::eState> dfuState(time_point now);
     // Of the installed firmware (DFU mode may report another serial number).
     std::uint16_t firmwareRevision() const;
+    // An interrupted download left nothing to run: the device comes up in
+    // DFU mode until an image has been manifested.
+    bool firmwareErased() const;
     std::string serialNumber() const;
     // The bytes of the last download, in order, as far as it went.
     std::vector<std::uint8_t> receivedImage() const;
@@ -77,6 +85,7 @@ private:
     std::uint16_t m_revision;
     std::string m_serial;
     std::uint32_t m_updates = 0;
+    bool m_firmwareErased = false;
 
     // On the bus, or away and perhaps coming back.
     bool m_present = false;

@@ -33,6 +33,10 @@ public:
         std::vector<std::uint8_t> configDescriptor; // the whole active configuration
     };
 
+    // How the host's platform lets a program at the device: a real system
+    // decides this by the node's permissions and by who holds the interface.
+    enum class eHostAccess { open, noPermission, heldByAnotherProgram };
+
     virtual ~VirtualUsbDevice() = default;
 
     virtual tPresence presence(time_point now) = 0;
@@ -50,6 +54,8 @@ public:
 
     // A USB port reset of the given enumeration; false when it is gone.
     virtual bool reset(std::uint32_t enumeration, time_point now) = 0;
+
+    virtual eHostAccess hostAccess() const { return eHostAccess::open; }
 };
 
 } // namespace VQ::VirtualDevice

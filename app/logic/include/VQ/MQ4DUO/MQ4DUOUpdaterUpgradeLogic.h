@@ -4,6 +4,7 @@
 // image on a thread of its own. It holds no user-interface state; the wizard
 // calls its operations (bound as callables) and polls the result slot it
 // handed to startUpdate.
+#include "VQ/MQ4DUO/DeviceProblem.h"
 #include "VQ/MQ4DUO/UpdateResult.h"
 #include "VQ/MQ4DUO/UpdateThread.h"
 
@@ -12,6 +13,8 @@
 #include "VQ/VHL2/USBDeviceInfo.h"
 #include "VQ/VHL2/USBDeviceOSHandle.h"
 
+#include <cstdint>
+#include <initializer_list>
 #include <string>
 
 namespace VQ::MQ4DUO {
@@ -26,14 +29,17 @@ public:
     MQ4DUOUpdaterUpgradeLogic& operator=(const MQ4DUOUpdaterUpgradeLogic&) = delete;
 
     // Looks for the device in normal operation, then in DFU mode; true when it
-    // is open afterwards.
+    // is open afterwards. When not, lastProblem tells a device that is there
+    // but cannot be used from no device at all.
     bool findDevice();
     // newestRevision always; without an open device only info.bcdDevice (0)
     // and updateNeeded (false) besides.
     void readDeviceInfo(VHL2::USBDeviceInfo& info, std::string& installedRevision, std::string& newestRevision,
                         bool& updateNeeded);
     // True when the device is open in DFU mode with a usable transfer size.
-    // Blocks for up to about 20 s while the device switches.
+    // Blocks for up to about 20 s while the device switches. A device whose
+    // transfer size no download can use is not switched at all; lastProblem
+    // then says so, or why the device could not be used in DFU mode.
     bool enterUpdateMode();
     // The same without asking the device to switch: for a device the user
     // has power-cycled.
@@ -46,15 +52,27 @@ public:
     // Waits up to 0.5 s, then asks a thread still running to stop at its
     // final sleep; a download in progress goes on.
     void stopUpdateThread();
+    // From any thread: a download in progress ends before its next block
+    // with the device resting in DFU mode, and the result becomes
+    // updateStopped; one whose data is all sent finishes.
+    void requestStop();
+
+    // Why the last findDevice, enterUpdateMode or reenterUpdateMode that
+    // failed could not use the device; kind none when nothing was in the way.
+    const tDeviceProblem& lastProblem() const { return m_lastProblem; }
 
 private:
     void runUpdate(tUpdateResultSlot& result);
+    bool searchDevice();
     void onDeviceArrived(const VHL2::USBDeviceOSHandle& handle, const VHL2::USBDeviceFilter& filter);
     bool isInDfuMode() const;
     bool isReadyForDownload() const;
+    bool switchedToDfuMode();
+    void noteAccessProblem(std::initializer_list<std::uint16_t> productIds);
 
     VHL2::DFUDevice m_device;
     UpdateThread m_updateThread;
+    tDeviceProblem m_lastProblem;
 };
 
 } // namespace VQ::MQ4DUO

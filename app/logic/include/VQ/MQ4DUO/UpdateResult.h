@@ -16,6 +16,10 @@ enum eUpdateResult : std::int32_t {
     updateDownloaded = 1,  // image downloaded, device told to leave DFU mode and closed
     updateNotInDfuMode = -1,
     updateDownloadFailed = -2,
+    // Ended between blocks because requestStop asked for it (the command-line
+    // updater on a signal; the wizard never does): the device rests in DFU
+    // mode in dfuIDLE, and a new update begins from the start.
+    updateStopped = -3,
 };
 
 } // namespace VQ::MQ4DUO

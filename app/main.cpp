@@ -5,6 +5,7 @@
 #include "VQ/MQ4DUO/FirmwareImage.h"
 #include "VQ/MQ4DUO/CLI/HeadlessOptions.h"
 #include "VQ/MQ4DUO/CLI/RunHeadless.h"
+#include "VQ/MQ4DUO/CLI/StopSignals.h"
 #include "VQ/MQ4DUO/MQ4DUOUpdaterUpgradeLogic.h"
 #include "VQ/MQ4DUO/RevisionRules.h"
 
@@ -24,6 +25,7 @@ int main()
                 newestRevisionText().c_str());
     std::fflush(stdout);
 
+    CLI::installStopSignals();
     CLI::tHeadlessOptions options;
     {
         MQ4DUOUpdaterUpgradeLogic logic;

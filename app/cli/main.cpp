@@ -2,6 +2,7 @@
 #include "VQ/MQ4DUO/CLI/HeadlessExitCode.h"
 #include "VQ/MQ4DUO/CLI/HeadlessOptions.h"
 #include "VQ/MQ4DUO/CLI/RunHeadless.h"
+#include "VQ/MQ4DUO/CLI/StopSignals.h"
 
 #include <iostream>
 #include <string>
@@ -23,5 +24,6 @@ int main(int argc, char** argv)
         std::cout << headlessUsage("mq4duo-headless");
         return 0;
     }
+    installStopSignals();
     return runHeadless(*options, std::cout);
 }

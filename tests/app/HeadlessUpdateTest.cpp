@@ -7,12 +7,15 @@
 #include "VQ/MQ4DUO/CLI/HeadlessOptions.h"
 #include "VQ/MQ4DUO/CLI/HeadlessUpdate.h"
 #include "VQ/MQ4DUO/CLI/VirtualQ4DuoSession.h"
+#include "VQ/MQ4DUO/FirmwareImage.h"
 
 #include "VQ/VirtualDevice/VirtualQ4DuoFaultCatalog.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <sstream>
+#include <thread>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -118,12 +121,99 @@ INSTANTIATE_TEST_SUITE_P(
         tHeadlessCase{"error-middle-block", exitDownloadFailed, {"blocks sent: 44, then the download failed",
                                                                   "result -2:"}},
         tHeadlessCase{"old-revision-after-update", exitCameBackWrong, {"result 1:", "back with revision 0.2.8"}},
-        tHeadlessCase{"stays-away-after-update", exitCameBackWrong, {"did not come back"}}),
+        tHeadlessCase{"stays-away-after-update", exitCameBackWrong, {"did not come back"}},
+        tHeadlessCase{"waits-for-reset-after-manifestation", exitUpdated, {"back with revision 0.2.9"}},
+        tHeadlessCase{"left-in-dfu-error", exitUpdated, {", in DFU mode", "back with revision 0.2.9"}},
+        tHeadlessCase{"pulled-mid-download", exitDownloadFailed, {"result -2:"}},
+        tHeadlessCase{"no-permission", exitNoPermission, {"connected at USB 1-4", "may not open it", "udev rule"}},
+        tHeadlessCase{"held-by-another-program", exitDeviceBusy, {"in use by another program"}},
+        tHeadlessCase{"transfer-size-0", exitUnusableTransferSize,
+                      {"transfer size of 0 bytes", "left in normal operation"}}),
     [](const ::testing::TestParamInfo<tHeadlessCase>& info) {
         std::string name = info.param.fault;
         std::replace(name.begin(), name.end(), '-', '_');
         return name;
     });
+
+// The user pulls the cable mid-download and plugs it in again: the device
+// comes back in DFU mode with its firmware gone, and the next run updates it.
+TEST(HeadlessRun, ADevicePulledMidDownloadIsUpdatedByTheNextRun)
+{
+    GP::VirtualClock clock;
+    const GP::ScopedClock scopedClock(clock);
+    VirtualQ4DuoSession session(VirtualDevice::faultsNamed("pulled-mid-download").value());
+    tHeadlessSetup setup;
+    setup.reconnectSearches = 10;
+    {
+        MQ4DUOUpdaterUpgradeLogic logic;
+        std::ostringstream out;
+        EXPECT_EQ(exitCodeOf(HeadlessUpdate(logic, out, setup).run().end), exitDownloadFailed) << out.str();
+    }
+    session.device().setFaults({});
+    session.device().plugIn(clock.now());
+
+    MQ4DUOUpdaterUpgradeLogic logic;
+    std::ostringstream out;
+    EXPECT_EQ(exitCodeOf(HeadlessUpdate(logic, out, setup).run().end), exitUpdated) << out.str();
+    EXPECT_NE(out.str().find(", in DFU mode"), std::string::npos) << out.str();
+    EXPECT_EQ(session.device().firmwareRevision(), 0x0029);
+}
+
+// A signal arrives while block 10 is on its way: that block is finished, no
+// other is sent, and the device rests idle in DFU mode for the next run.
+TEST(HeadlessRun, AStopMidDownloadLeavesTheDeviceIdleInDfuModeAndTheNextRunUpdatesIt)
+{
+    VirtualQ4DuoBench bench;
+    LockstepClock pacer(bench.clock, [&bench] { return bench.bus.controlTransferCount() + bench.bus.resetCount(); });
+    std::atomic<bool> stop{false};
+    tHeadlessSetup setup;
+    setup.reconnectSearches = 10;
+    setup.ownClock = &pacer;
+    setup.stop = &stop;
+    bench.attachment->holdAtBlock(10);
+    std::thread signal([&] {
+        if (!bench.attachment->waitUntilHeld())
+            return;
+        stop = true;
+        // The driver looks at the flag on each of its 40 ms ticks, which
+        // pass quickly while the device holds the block.
+        std::this_thread::sleep_for(200ms);
+        bench.attachment->release();
+    });
+    {
+        MQ4DUOUpdaterUpgradeLogic logic;
+        std::ostringstream out;
+        const tHeadlessOutcome outcome = HeadlessUpdate(logic, out, setup).run();
+        signal.join();
+        EXPECT_EQ(exitCodeOf(outcome.end), exitStopped) << out.str();
+        EXPECT_EQ(outcome.result, updateStopped);
+        EXPECT_NE(out.str().find("rests in DFU mode, idle"), std::string::npos) << out.str();
+    }
+    EXPECT_EQ(bench.device->mode(bench.clock.now()), VirtualDevice::eOperatingMode::dfu);
+    EXPECT_EQ(bench.device->dfuState(bench.clock.now()), VirtualDevice::Dfu::dfuIdle);
+    EXPECT_EQ(bench.device->receivedImage().size(), 11 * 4096u) << "the held block, no more";
+
+    stop = false;
+    MQ4DUOUpdaterUpgradeLogic logic;
+    std::ostringstream out;
+    EXPECT_EQ(exitCodeOf(HeadlessUpdate(logic, out, setup).run().end), exitUpdated) << out.str();
+    EXPECT_EQ(bench.device->firmwareRevision(), 0x0029);
+}
+
+TEST(HeadlessRun, AStopBeforeTheDownloadSendsNothing)
+{
+    GP::VirtualClock clock;
+    const GP::ScopedClock scopedClock(clock);
+    VirtualQ4DuoSession session;
+    std::atomic<bool> stop{true};
+    tHeadlessSetup setup;
+    setup.stop = &stop;
+    MQ4DUOUpdaterUpgradeLogic logic;
+    std::ostringstream out;
+    EXPECT_EQ(exitCodeOf(HeadlessUpdate(logic, out, setup).run().end), exitStopped) << out.str();
+    EXPECT_EQ(session.device().mode(clock.now()), VirtualDevice::eOperatingMode::normal);
+    EXPECT_EQ(session.bus().resetCount(), 0u);
+}
 
 TEST(HeadlessRun, DeviceAlreadyCurrentOrNewerIsLeftAlone)
 {

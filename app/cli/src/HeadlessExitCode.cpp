@@ -23,13 +23,21 @@ int exitCodeOf(eHeadlessEnd end)
     case eHeadlessEnd::cameBackWrong:
     case eHeadlessEnd::notBack:
         return exitCameBackWrong;
+    case eHeadlessEnd::noPermission:
+        return exitNoPermission;
+    case eHeadlessEnd::deviceBusy:
+        return exitDeviceBusy;
+    case eHeadlessEnd::unusableTransferSize:
+        return exitUnusableTransferSize;
+    case eHeadlessEnd::stopped:
+        return exitStopped;
     }
     return exitCameBackWrong;
 }
 
 std::span<const std::pair<int, std::string_view>> exitCodeMeanings()
 {
-    static constexpr std::array<std::pair<int, std::string_view>, 8> meanings{{
+    static constexpr std::array<std::pair<int, std::string_view>, 12> meanings{{
         {exitUpdated, "the device has revision 0.2.9 (updated now, or it already had it)"},
         {exitCameBackWrong, "result 1, but the device came back with another revision or not at all"},
         {exitUsage, "the command line was not understood"},
@@ -38,6 +46,10 @@ std::span<const std::pair<int, std::string_view>> exitCodeMeanings()
         {exitNotInDfuMode, "result -1: the device was not in DFU mode when the update was to start"},
         {exitDownloadFailed, "result -2: the download failed and was aborted"},
         {exitNewerRevision, "the device has a newer revision than 0.2.9; nothing was done"},
+        {exitDeviceBusy, "the device is in use by another program"},
+        {exitNoPermission, "the device is present but this user may not open it (udev rule missing)"},
+        {exitUnusableTransferSize, "the device announces a transfer size no download can use; it was left alone"},
+        {exitStopped, "stopped by SIGINT or SIGTERM at a safe point; a rerun continues"},
     }};
     return meanings;
 }

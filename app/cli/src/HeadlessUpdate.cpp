@@ -2,10 +2,14 @@
 
 #include "VQ/MQ4DUO/FirmwareImage.h"
 
+#include "VQ/VHL2/DFUDevice.h"
+#include "VQ/VHL2/TargetDevice.h"
+
 #include <chrono>
 #include <utility>
 
 #include <fmt/format.h>
+#include <fmt/ranges.h>
 
 namespace VQ::MQ4DUO::CLI {
 
@@ -17,7 +21,6 @@ constexpr auto kPollInterval = 40ms;      // the wizard's timer
 constexpr int kTicksPerReport = 25;       // progress once a second
 constexpr int kTicksPerThreadCheck = 1500; // once a minute: did the thread end silently?
 constexpr auto kSearchInterval = 1s;
-constexpr std::uint16_t kDfuModeProductId = 0x2402;
 
 double seconds(GP::Clock::duration d)
 {
@@ -35,6 +38,8 @@ std::string describeResult(std::int32_t result)
         return "the device was not in DFU mode";
     case updateDownloadFailed:
         return "the download failed and was aborted";
+    case updateStopped:
+        return "stopped between two blocks on request";
     default:
         return "unknown";
     }
@@ -54,28 +59,28 @@ tHeadlessOutcome HeadlessUpdate::run()
 {
     say("searching for the Mixora Q4 Duo");
     const bool found = m_logic.findDevice();
-    const tDetails details = readDetails();
+    const tDeviceDetails details = readDeviceDetails(m_logic);
     endPhase("search");
     if (!found) {
+        if (m_logic.lastProblem().kind != eDeviceProblem::none)
+            return unusableDevice(m_logic.lastProblem());
         say("no device found");
         return {eHeadlessEnd::noDevice, 0, "-"};
     }
     say(fmt::format("found: {} {}, serial {}, revision {}{}", details.info.manufacturer, details.info.product,
                     details.info.serialNumber, details.installedRevision,
-                    details.info.productId == kDfuModeProductId ? ", in DFU mode" : ""));
+                    details.info.productId == VHL2::TargetDevice::dfuModeProductId ? ", in DFU mode" : ""));
     const tHeadlessOutcome outcome = updateFoundDevice(details);
     printPhases();
     return outcome;
 }
 
-HeadlessUpdate::tDetails HeadlessUpdate::readDetails()
+bool HeadlessUpdate::stopRequested() const
 {
-    tDetails details;
-    m_logic.readDeviceInfo(details.info, details.installedRevision, details.newestRevision, details.updateNeeded);
-    return details;
+    return m_setup.stop && m_setup.stop->load();
 }
 
-tHeadlessOutcome HeadlessUpdate::updateFoundDevice(const tDetails& found)
+tHeadlessOutcome HeadlessUpdate::updateFoundDevice(const tDeviceDetails& found)
 {
     if (!found.updateNeeded) {
         const bool current = found.installedRevision == found.newestRevision;
@@ -84,15 +89,67 @@ tHeadlessOutcome HeadlessUpdate::updateFoundDevice(const tDetails& found)
                                   found.newestRevision));
         return {current ? eHeadlessEnd::alreadyCurrent : eHeadlessEnd::newerRevision, 0, found.installedRevision};
     }
+    if (stopRequested())
+        return stoppedBeforeDownload("nothing was sent; the device is as it was");
     say(fmt::format("update to {} needed; detaching into DFU mode (up to about 20 s)", found.newestRevision));
     const bool inUpdateMode = m_logic.enterUpdateMode();
     endPhase("detach+wait for DFU mode");
-    if (!inUpdateMode) {
-        say("the device did not come up in DFU mode ready for a download: power-cycle it and try again");
-        return {eHeadlessEnd::updateModeFailed, 0, found.installedRevision};
-    }
+    if (!inUpdateMode)
+        return switchFailed(found);
     say("in DFU mode");
+    if (stopRequested())
+        return stoppedBeforeDownload("the device waits in DFU mode; no block was sent");
     return followUpdate();
+}
+
+tHeadlessOutcome HeadlessUpdate::switchFailed(const tDeviceDetails& found)
+{
+    const tDeviceProblem& problem = m_logic.lastProblem();
+    if (problem.kind != eDeviceProblem::none) {
+        tHeadlessOutcome outcome = unusableDevice(problem);
+        if (problem.kind != eDeviceProblem::unusableTransferSize)
+            say("the device waits in DFU mode: after the fix, run the updater again and it continues from there");
+        outcome.revision = found.installedRevision;
+        return outcome;
+    }
+    say("the device did not come up in DFU mode ready for a download: power-cycle it and try again");
+    return {eHeadlessEnd::updateModeFailed, 0, found.installedRevision};
+}
+
+// A device that is there but cannot be used is never reported as no device.
+tHeadlessOutcome HeadlessUpdate::unusableDevice(const tDeviceProblem& problem)
+{
+    const VHL2::tUsbAccessProblem& access = problem.access;
+    const std::string node = access.node.empty() ? std::string() : fmt::format(" ({})", access.node);
+    switch (problem.kind) {
+    case eDeviceProblem::noPermission:
+        say(fmt::format("a Mixora Q4 Duo is connected at USB {}{} but this user may not open it", access.location,
+                        node));
+        say("fix: install the udev rule that grants access to the device (vendor 1d2b), then unplug and replug it; "
+            "over SSH or in a script, be in the plugdev group");
+        return {eHeadlessEnd::noPermission, 0, "-"};
+    case eDeviceProblem::heldByAnotherProgram:
+        say(fmt::format("the Mixora Q4 Duo at USB {}{} is in use by another program{}", access.location, node,
+                        access.holders.empty() ? std::string()
+                                               : fmt::format(": {}", fmt::join(access.holders, ", "))));
+        say("close that program and run the updater again");
+        return {eHeadlessEnd::deviceBusy, 0, "-"};
+    case eDeviceProblem::unusableTransferSize:
+        say(fmt::format("the device announces a transfer size of {} bytes, which no download can use (1 to {}): "
+                        "it was left in normal operation",
+                        problem.transferSize, VHL2::DFUDevice::kLargestTransferSize));
+        return {eHeadlessEnd::unusableTransferSize, 0, "-"};
+    case eDeviceProblem::none:
+        break;
+    }
+    return {eHeadlessEnd::noDevice, 0, "-"};
+}
+
+tHeadlessOutcome HeadlessUpdate::stoppedBeforeDownload(const char* where)
+{
+    say(fmt::format("stopped: {}; run the updater again to update the device", where));
+    printPhases();
+    return {eHeadlessEnd::stopped, 0, "-"};
 }
 
 tHeadlessOutcome HeadlessUpdate::followUpdate()
@@ -111,7 +168,16 @@ tHeadlessOutcome HeadlessUpdate::followUpdate()
     say(fmt::format("result {}: {}", outcome, describeResult(outcome)));
     switch (outcome) {
     case updateDownloaded:
+        if (stopRequested()) {
+            say("stopped: the image is downloaded and the device restarts with it; run the updater again to "
+                "check its revision");
+            return {eHeadlessEnd::stopped, outcome, "-"};
+        }
         return awaitRestartedDevice();
+    case updateStopped:
+        say("the device rests in DFU mode, idle, without the new image: run the updater again and it downloads "
+            "the image from the start");
+        return {eHeadlessEnd::stopped, outcome, "-"};
     case updateDownloadFailed:
         return {eHeadlessEnd::downloadFailed, outcome, "-"};
     default:
@@ -122,9 +188,15 @@ tHeadlessOutcome HeadlessUpdate::followUpdate()
 std::int32_t HeadlessUpdate::awaitResult(const tUpdateResultSlot& result)
 {
     tDownloadProgress shown;
+    bool stopForwarded = false;
     for (int tick = 1;; ++tick) {
         if (const std::int32_t value = result.load(); value != updateRunning)
             return value;
+        if (!stopForwarded && stopRequested()) {
+            say("stop requested: the download ends after the block on its way, or finishes if all are sent");
+            m_logic.requestStop();
+            stopForwarded = true;
+        }
         m_ownClock.sleepFor(kPollInterval);
         if (tick % kTicksPerReport == 0)
             reportProgress(shown);
@@ -177,7 +249,7 @@ tHeadlessOutcome HeadlessUpdate::awaitRestartedDevice()
             m_ownClock.sleepFor(kSearchInterval);
         if (!m_logic.findDevice())
             continue;
-        const tDetails back = readDetails();
+        const tDeviceDetails back = readDeviceDetails(m_logic);
         endPhase("reconnection");
         if (back.installedRevision != back.newestRevision) {
             say(fmt::format("back with revision {}, not {}: the update failed (error 1)", back.installedRevision,

@@ -2,6 +2,7 @@
 
 #include "VQ/MQ4DUO/CLI/HeadlessUpdate.h"
 #include "VQ/MQ4DUO/CLI/SleepMeter.h"
+#include "VQ/MQ4DUO/CLI/StopSignals.h"
 #include "VQ/MQ4DUO/CLI/VirtualQ4DuoSession.h"
 
 #include "VQ/VirtualDevice/VirtualQ4DuoFaultCatalog.h"
@@ -51,6 +52,7 @@ int runHeadlessUpdate(MQ4DUOUpdaterUpgradeLogic& logic, DownloadWatch* watch, co
     setup.watch = watch;
     setup.meter = &meter;
     setup.ownClock = &realClock;
+    setup.stop = &stopSignalReceived();
 
     const tHeadlessOutcome outcome = HeadlessUpdate(logic, out, setup).run();
     const int code = exitCodeOf(outcome.end);

@@ -19,6 +19,10 @@ enum class eHeadlessEnd {
     downloadFailed,   // result -2
     cameBackWrong,    // result 1, back with another revision
     notBack,          // result 1, not back within the searches
+    noPermission,     // present, but its node may not be opened
+    deviceBusy,       // present, but another program holds its interface
+    unusableTransferSize, // announces a transfer size no download can use; left alone
+    stopped,          // ended on a signal at a safe point
 };
 
 struct tHeadlessOutcome {
@@ -36,6 +40,10 @@ enum eHeadlessExitCode : int {
     exitNotInDfuMode = 5,  // result -1
     exitDownloadFailed = 6, // result -2
     exitNewerRevision = 7,
+    exitDeviceBusy = 8,
+    exitNoPermission = 9,
+    exitUnusableTransferSize = 10,
+    exitStopped = 11,      // by SIGINT or SIGTERM
 };
 
 int exitCodeOf(eHeadlessEnd end);

@@ -8,10 +8,12 @@
 #include "VQ/MQ4DUO/CLI/HeadlessExitCode.h"
 #include "VQ/MQ4DUO/CLI/SleepMeter.h"
 
+#include "VQ/MQ4DUO/DeviceDetails.h"
 #include "VQ/MQ4DUO/MQ4DUOUpdaterUpgradeLogic.h"
 
 #include "VQ/GP/Clock.h"
 
+#include <atomic>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -28,6 +30,8 @@ struct tHeadlessSetup {
     const SleepMeter* meter = nullptr;
     // The driver's own polling waits, kept out of the meter; null: GP::clock().
     GP::Clock* ownClock = nullptr;
+    // Set when the user asks to stop (a signal); null: never.
+    const std::atomic<bool>* stop = nullptr;
 };
 
 class HeadlessUpdate {
@@ -37,23 +41,19 @@ public:
     tHeadlessOutcome run();
 
 private:
-    struct tDetails {
-        VHL2::USBDeviceInfo info;
-        std::string installedRevision = "-";
-        std::string newestRevision;
-        bool updateNeeded = false;
-    };
-
     struct tPhase {
         std::string name;
         GP::Clock::duration wall{};
         std::optional<GP::Clock::duration> waiting;
     };
 
-    tDetails readDetails();
-    tHeadlessOutcome updateFoundDevice(const tDetails& found);
+    tHeadlessOutcome updateFoundDevice(const tDeviceDetails& found);
+    tHeadlessOutcome switchFailed(const tDeviceDetails& found);
+    tHeadlessOutcome unusableDevice(const tDeviceProblem& problem);
     tHeadlessOutcome followUpdate();
+    tHeadlessOutcome stoppedBeforeDownload(const char* where);
     std::int32_t awaitResult(const tUpdateResultSlot& result);
+    bool stopRequested() const;
     void reportProgress(tDownloadProgress& shown);
     void recordThreadPhases(GP::Clock::time_point startedAt, GP::Clock::time_point resultAt);
     tHeadlessOutcome awaitRestartedDevice();

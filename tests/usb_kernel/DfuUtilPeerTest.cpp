@@ -1,7 +1,7 @@
 // dfu-util, a DFU host written by others, against the same device model at the
 // kernel boundary: it lists the device and downloads our image to it, and the
 // device receives exactly that image.
-#include "ChildProcess.h"
+#include "VQ/TestSupport/ChildProcess.h"
 #include "EmulatedQ4Duo.h"
 
 #include "VQ/MQ4DUO/FirmwareImage.h"
@@ -16,6 +16,8 @@ namespace VQ::UsbKernelTesting {
 namespace {
 
 using namespace std::chrono_literals;
+using TestSupport::runChild;
+using TestSupport::tChildResult;
 namespace Dfu = VirtualDevice::Dfu;
 
 VirtualDevice::VirtualQ4DuoFaults inDfuMode()

@@ -1,7 +1,7 @@
 // The headless updater, unmodified and on USB (no --virtual), as a program of
 // its own started under the test bed: it finds the emulated device through
 // libusb, updates it and reports success only once it is back at 0.2.9.
-#include "ChildProcess.h"
+#include "VQ/TestSupport/ChildProcess.h"
 #include "EmulatedQ4Duo.h"
 
 #include "VQ/MQ4DUO/FirmwareImage.h"
@@ -14,6 +14,7 @@ namespace VQ::UsbKernelTesting {
 namespace {
 
 using namespace std::chrono_literals;
+using TestSupport::runChild;
 
 TEST(HeadlessOnKernel, UpdatesTheDeviceAndExitsWithZero)
 {

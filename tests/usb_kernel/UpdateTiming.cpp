@@ -5,7 +5,7 @@
 // emulator and a libusb program. Prints figures; asserts nothing about speed.
 //
 // Run: usb_kernel_timing [transfers for the floor, default 2000] [downloads, default 5]
-#include "ChildProcess.h"
+#include "VQ/TestSupport/ChildProcess.h"
 #include "EmulatedQ4Duo.h"
 #include "RawLibusb.h"
 #include "UpgradeLogicSteps.h"
@@ -179,7 +179,7 @@ tHostRun runDfuUtil(UsbKernelTesting::EmulatedQ4Duo& q4, const std::string& imag
     tHostRun run;
     q4.attachment.log().clear();
     const auto started = Clock::now();
-    const auto result = UsbKernelTesting::runChild(
+    const auto result = TestSupport::runChild(
         {DFU_UTIL_PROGRAM, "--device", "1d2b:2400,1d2b:2402", "--alt", "0", "--download", imageFile}, 120s);
     run.whole = Clock::now() - started;
     run.ok = result.exitCode == 0 && std::ranges::equal(q4.device->receivedImage(), MQ4DUO::firmwareImageBytes());

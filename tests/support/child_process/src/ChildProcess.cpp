@@ -1,4 +1,4 @@
-#include "ChildProcess.h"
+#include "VQ/TestSupport/ChildProcess.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -11,7 +11,7 @@
 
 extern char** environ;
 
-namespace VQ::UsbKernelTesting {
+namespace VQ::TestSupport {
 
 namespace {
 
@@ -44,7 +44,8 @@ private:
 
 } // namespace
 
-tChildResult runChild(const std::vector<std::string>& argv, std::chrono::milliseconds limit)
+tChildResult runChild(const std::vector<std::string>& argv, std::chrono::milliseconds limit,
+                      const tOnOutput& onOutput)
 {
     tChildResult result;
     Pipe output;
@@ -80,16 +81,20 @@ tChildResult runChild(const std::vector<std::string>& argv, std::chrono::millise
             continue;
         std::array<char, 4096> buffer;
         const ssize_t n = read(output.readEnd(), buffer.data(), buffer.size());
-        if (n > 0)
+        if (n > 0) {
             result.output.append(buffer.data(), std::size_t(n));
-        else
+            if (onOutput)
+                onOutput(pid, result.output);
+        } else
             open = false; // the child and everything it started closed the pipe
     }
     int status = 0;
     waitpid(pid, &status, 0);
     if (!result.timedOut && WIFEXITED(status))
         result.exitCode = WEXITSTATUS(status);
+    if (!result.timedOut && WIFSIGNALED(status))
+        result.endSignal = WTERMSIG(status);
     return result;
 }
 
-} // namespace VQ::UsbKernelTesting
+} // namespace VQ::TestSupport

@@ -6,11 +6,13 @@
 
 #include "VQ/MQ4DUO/FirmwareImage.h"
 #include "VQ/VirtualDevice/Dfu.h"
+#include "VQ/VirtualDevice/VirtualQ4DuoFaultCatalog.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <fstream>
+#include <thread>
 
 namespace VQ::UsbKernelTesting {
 namespace {
@@ -84,6 +86,37 @@ TEST_F(DfuUtilPeer, DownloadsOurImageByteForByte)
     // Tolerant of manifestation, the device is back in dfuIDLE with the new
     // firmware in place.
     EXPECT_EQ(q4.device->dfuState(GP::clock().now()), Dfu::dfuIdle);
+    EXPECT_EQ(q4.device->firmwareRevision(), 0x0029);
+}
+
+// The variant that waits in dfuMANIFEST-WAIT-RESET: a third-party host
+// takes it through to the end with the USB reset DFU 1.1 prescribes, as ours
+// does, and the device restarts with the new firmware.
+TEST(DfuUtilPeerWaitingForReset, IsResetIntoItsNewFirmware)
+{
+    VirtualDevice::VirtualQ4DuoFaults faults = *VirtualDevice::faultsNamed("waits-for-reset-after-manifestation");
+    faults.startsInDfuMode = true;
+    EmulatedQ4Duo q4(faults);
+    const std::span<const std::uint8_t> image = MQ4DUO::firmwareImageBytes();
+    const std::string path = q4.testbed.rootDir() + "/mq4duo-firmware-0.2.9.bin";
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(image.data()), std::streamsize(image.size()));
+
+    const auto downloaded =
+        runChild({DFU_UTIL_PROGRAM, "--device", "1d2b:2402", "--alt", "0", "--download", path}, 120s);
+    ASSERT_TRUE(downloaded.started);
+    // dfu-util's exit code is not looked at: after its reset the device
+    // re-enumerates at a new address, as a kernel lets it, and dfu-util
+    // counts the failed release of its old handle as an I/O error (74).
+    EXPECT_NE(downloaded.output.find("DFU state(8) = dfuMANIFEST-WAIT-RESET"), std::string::npos)
+        << downloaded.output;
+    EXPECT_NE(downloaded.output.find("Resetting USB to switch back to runtime mode"), std::string::npos)
+        << downloaded.output;
+    EXPECT_TRUE(std::ranges::equal(q4.device->receivedImage(), image));
+    EXPECT_EQ(q4.device->completedUpdates(), 1u) << "manifested";
+    std::this_thread::sleep_for(2s); // its re-enumeration after the reset
+    q4.attachment.update();
+    EXPECT_EQ(q4.device->mode(GP::clock().now()), VirtualDevice::eOperatingMode::normal) << downloaded.output;
     EXPECT_EQ(q4.device->firmwareRevision(), 0x0029);
 }
 

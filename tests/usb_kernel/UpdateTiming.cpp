@@ -140,7 +140,7 @@ tHostRun runOurUpdate(UsbKernelTesting::EmulatedQ4Duo& q4)
     if (!UsbKernelTesting::searchEverySecond(logic, 30))
         return run;
     run.whole = Clock::now() - started;
-    run.ok = UsbKernelTesting::readDevice(logic).info.bcdDevice == 0x0029;
+    run.ok = MQ4DUO::readDeviceDetails(logic).info.bcdDevice == 0x0029;
     run.download = downloadSpan(q4.attachment.log().transfers());
     return run;
 }

@@ -41,7 +41,7 @@ TEST(UpgradeLogicOnKernel, UpdatesTheDeviceTo029)
     EmulatedQ4Duo q4;
     MQ4DUOUpdaterUpgradeLogic logic;
     ASSERT_TRUE(logic.findDevice());
-    const tDeviceView before = readDevice(logic);
+    const MQ4DUO::tDeviceDetails before = MQ4DUO::readDeviceDetails(logic);
     EXPECT_EQ(before.info.productId, normalId);
     EXPECT_EQ(before.info.serialNumber, "MQ4D-000123");
     EXPECT_EQ(before.installedRevision, "0.2.8");
@@ -52,14 +52,14 @@ TEST(UpgradeLogicOnKernel, UpdatesTheDeviceTo029)
     ASSERT_TRUE(logic.enterUpdateMode());
     const std::uint8_t dfuAddress = q4.attachment.address();
     EXPECT_NE(dfuAddress, normalAddress) << "re-enumerated";
-    EXPECT_EQ(readDevice(logic).info.productId, dfuId);
+    EXPECT_EQ(MQ4DUO::readDeviceDetails(logic).info.productId, dfuId);
 
     EXPECT_EQ(runUpdateThread(logic, updateLimit), MQ4DUO::updateDownloaded);
     const auto image = MQ4DUO::firmwareImageBytes();
     EXPECT_TRUE(std::ranges::equal(q4.device->receivedImage(), image)) << "the model received our image";
 
     ASSERT_TRUE(searchEverySecond(logic, 30));
-    const tDeviceView after = readDevice(logic);
+    const MQ4DUO::tDeviceDetails after = MQ4DUO::readDeviceDetails(logic);
     EXPECT_EQ(after.info.productId, normalId);
     EXPECT_EQ(after.info.serialNumber, "MQ4D-000123");
     EXPECT_EQ(after.installedRevision, "0.2.9");
@@ -122,7 +122,7 @@ TEST_P(UpgradeLogicFaults, EndAsTheRowSays)
 
     if (row.revisionAfter) {
         ASSERT_TRUE(searchEverySecond(logic, 30));
-        const tDeviceView after = readDevice(logic);
+        const MQ4DUO::tDeviceDetails after = MQ4DUO::readDeviceDetails(logic);
         EXPECT_EQ(after.info.productId, normalId);
         EXPECT_EQ(after.info.bcdDevice, *row.revisionAfter);
     } else {
@@ -143,12 +143,42 @@ INSTANTIATE_TEST_SUITE_P(
         tFaultRow{"no-response-middle-block", true, MQ4DUO::updateDownloadFailed, std::pair{Dfu::Dnload, -ENOENT},
                   0x0028},
         tFaultRow{"disconnect-mid-download", true, MQ4DUO::updateDownloadFailed,
-                  std::pair{Dfu::Dnload, -ESHUTDOWN}, std::nullopt}),
+                  std::pair{Dfu::Dnload, -ESHUTDOWN}, std::nullopt},
+        // Not manifestation tolerant, it waits for our USB reset, then comes back with the image.
+        tFaultRow{"waits-for-reset-after-manifestation", true, MQ4DUO::updateDownloaded, std::nullopt, 0x0029},
+        // Found in DFU mode after an interrupted update: cleared, then downloaded.
+        tFaultRow{"left-in-dfu-error", true, MQ4DUO::updateDownloaded, std::nullopt, 0x0029}),
     [](const ::testing::TestParamInfo<tFaultRow>& info) {
         std::string name = info.param.fault;
         std::replace(name.begin(), name.end(), '-', '_');
         return name;
     });
+
+// The cable pulled mid-download and plugged in again: the device comes back
+// in DFU mode with its old firmware gone, and a new update from the start
+// brings it to 0.2.9.
+TEST(UpgradeLogicOnKernel, ADevicePulledMidDownloadIsUpdatedOncePluggedInAgain)
+{
+    EmulatedQ4Duo q4(*VirtualDevice::faultsNamed("pulled-mid-download"));
+    {
+        MQ4DUOUpdaterUpgradeLogic logic;
+        ASSERT_TRUE(logic.findDevice());
+        ASSERT_TRUE(logic.enterUpdateMode());
+        EXPECT_EQ(runUpdateThread(logic, updateLimit), MQ4DUO::updateDownloadFailed);
+    }
+    q4.device->setFaults({});
+    q4.device->plugIn(GP::clock().now());
+    q4.attachment.update();
+
+    MQ4DUOUpdaterUpgradeLogic logic;
+    ASSERT_TRUE(logic.findDevice());
+    EXPECT_EQ(MQ4DUO::readDeviceDetails(logic).info.productId, dfuId) << "only DFU mode is left to it";
+    ASSERT_TRUE(logic.enterUpdateMode());
+    EXPECT_EQ(runUpdateThread(logic, updateLimit), MQ4DUO::updateDownloaded);
+    ASSERT_TRUE(searchEverySecond(logic, 30));
+    EXPECT_EQ(MQ4DUO::readDeviceDetails(logic).installedRevision, "0.2.9");
+    EXPECT_TRUE(std::ranges::equal(q4.device->receivedImage(), MQ4DUO::firmwareImageBytes()));
+}
 
 } // namespace
 } // namespace VQ::UsbKernelTesting

@@ -4,13 +4,6 @@
 
 namespace VQ::UsbKernelTesting {
 
-tDeviceView readDevice(MQ4DUO::MQ4DUOUpdaterUpgradeLogic& logic)
-{
-    tDeviceView view;
-    logic.readDeviceInfo(view.info, view.installedRevision, view.newestRevision, view.updateNeeded);
-    return view;
-}
-
 bool searchEverySecond(MQ4DUO::MQ4DUOUpdaterUpgradeLogic& logic, int searches)
 {
     for (int i = 0; i < searches; ++i) {

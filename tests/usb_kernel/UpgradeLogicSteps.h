@@ -1,24 +1,15 @@
 #pragma once
 // The upgrade logic driven as the wizard drives it, for the tests and the
-// timing run: read what the wizard shows, run the update thread to its end,
-// and look for the device once a second afterwards.
+// timing run: run the update thread to its end, and look for the device once
+// a second afterwards.
+#include "VQ/MQ4DUO/DeviceDetails.h"
 #include "VQ/MQ4DUO/MQ4DUOUpdaterUpgradeLogic.h"
 
 #include <chrono>
 #include <cstdint>
 #include <optional>
-#include <string>
 
 namespace VQ::UsbKernelTesting {
-
-struct tDeviceView {
-    VHL2::USBDeviceInfo info;
-    std::string installedRevision;
-    std::string newestRevision;
-    bool updateNeeded = false;
-};
-
-tDeviceView readDevice(MQ4DUO::MQ4DUOUpdaterUpgradeLogic& logic);
 
 // Up to searches attempts, one a second; true once the device is open.
 bool searchEverySecond(MQ4DUO::MQ4DUOUpdaterUpgradeLogic& logic, int searches);

@@ -42,9 +42,12 @@ public:
     // the device, and deletes them from sysfs.
     void hide(const std::string& syspath, const tSysfsDevice& device);
 
+    // Where a path of the emulated system ("/dev/bus/usb/001/002") is in the
+    // test bed's own folder.
+    std::string hostPath(const std::string& path) const;
+
 private:
     std::string addNode(const tSysfsNode& node, const std::string& parentSyspath);
-    std::string hostPath(const std::string& path) const;
 
     std::mutex m_mutex;
     GObjectPtr<UMockdevTestbed> m_testbed;

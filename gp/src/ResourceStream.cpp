@@ -13,19 +13,19 @@ namespace {
 
 // Longer names are not resource names; they are not looked up, and only
 // their beginning is quoted in the message.
-constexpr std::size_t MaxNameLength = 4096;
-constexpr std::size_t QuotedLength = 256;
+constexpr std::size_t kMaxNameLength = 4096;
+constexpr std::size_t kQuotedLength = 256;
 
 bool usable(std::string_view text)
 {
-    return !text.empty() && text.size() <= MaxNameLength;
+    return !text.empty() && text.size() <= kMaxNameLength;
 }
 
 void reportUnresolved(std::string_view name)
 {
     std::string line = "cannot resolve resource: ";
-    if (name.size() > MaxNameLength)
-        line.append(name.substr(0, QuotedLength)).append("...");
+    if (name.size() > kMaxNameLength)
+        line.append(name.substr(0, kQuotedLength)).append("...");
     else
         line.append(name);
     line += '\n';
@@ -58,7 +58,7 @@ bool ResourceStream::open(std::uint32_t id, std::string_view typeName)
             if (const auto bytes = ResourceRegistry::instance().find(typeName, id))
                 return openBytes(bytes->data(), bytes->size());
         }
-        reportUnresolved(std::string(typeName.substr(0, QuotedLength)) + " " + std::to_string(id));
+        reportUnresolved(std::string(typeName.substr(0, kQuotedLength)) + " " + std::to_string(id));
     } catch (const std::exception&) {
         // As above.
     }

@@ -32,7 +32,7 @@ TEST(RevisionRules, TextAndDecisionFollowTheBcdFields)
 TEST(RevisionRules, NewestRevisionIsTheImageRevision)
 {
     EXPECT_EQ(newestRevisionText(), "0.2.9");
-    EXPECT_EQ(revisionText(imageRevision), newestRevisionText());
+    EXPECT_EQ(revisionText(kImageRevision), newestRevisionText());
     // A device newer than the image does not count as updated to it.
     EXPECT_NE(revisionText(0x0100), newestRevisionText());
 }

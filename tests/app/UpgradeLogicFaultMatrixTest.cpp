@@ -30,7 +30,7 @@ struct tFlowEnd {
 std::ostream& operator<<(std::ostream& out, const tFlowEnd& flowEnd)
 {
     static const char* const names[] = {"ConnectDevice", "UpToDate", "UpdateModeFailed", "Failed", "Succeeded",
-                                        "stopped"};
+                                        "kStopped"};
     return out << names[int(flowEnd.end)] << " (error " << flowEnd.error << ")";
 }
 
@@ -54,13 +54,13 @@ std::ostream& operator<<(std::ostream& out, const tFaultCase& c)
     return out << c.name;
 }
 
-constexpr tFlowEnd noDevice{eWizardEnd::connectDevice, 0};
-constexpr tFlowEnd switchFailed{eWizardEnd::updateModeFailed, 0};
-constexpr tFlowEnd downloadFailed{eWizardEnd::failed, updateDownloadFailed};
-constexpr tFlowEnd cameBackWrong{eWizardEnd::failed, updateDownloaded};
-constexpr tFlowEnd succeeded{eWizardEnd::succeeded, 0};
-constexpr tFlowEnd stopped{eWizardEnd::stopped, updateRunning};
-constexpr tFlowEnd stoppedBetweenBlocks{eWizardEnd::stopped, updateStopped};
+constexpr tFlowEnd kNoDevice{eWizardEnd::connectDevice, 0};
+constexpr tFlowEnd kSwitchFailed{eWizardEnd::updateModeFailed, 0};
+constexpr tFlowEnd kDownloadFailed{eWizardEnd::failed, updateDownloadFailed};
+constexpr tFlowEnd kCameBackWrong{eWizardEnd::failed, updateDownloaded};
+constexpr tFlowEnd kSucceeded{eWizardEnd::succeeded, 0};
+constexpr tFlowEnd kStopped{eWizardEnd::stopped, updateRunning};
+constexpr tFlowEnd kStoppedBetweenBlocks{eWizardEnd::stopped, updateStopped};
 
 class UpgradeLogicFaultMatrix : public ::testing::TestWithParam<tFaultCase> {
 protected:
@@ -82,20 +82,20 @@ protected:
     tFlowEnd runUpdateAsTheWizardDoes(eMidDownload midDownload)
     {
         if (!logic.findDevice())
-            return noDevice;
+            return kNoDevice;
         const tDeviceDetails details = readDeviceDetails(logic);
         EXPECT_EQ(details.installedRevision, "0.2.8");
         if (!details.updateNeeded)
             return {eWizardEnd::upToDate, 0};
         if (!logic.enterUpdateMode())
-            return switchFailed;
+            return kSwitchFailed;
         return startAndFollowUpdate(midDownload);
     }
 
     tFlowEnd startAndFollowUpdate(eMidDownload midDownload = eMidDownload::nothing)
     {
         if (midDownload != eMidDownload::nothing)
-            bench.attachment->holdAtBlock(middleBlock);
+            bench.attachment->holdAtBlock(kMiddleBlock);
         if (!logic.startUpdate(result))
             return {eWizardEnd::failed, result.load()};
         if (midDownload == eMidDownload::closeWindow)
@@ -110,8 +110,8 @@ protected:
             return {eWizardEnd::failed, outcome};
         const auto restarted = awaitRestartedDevice(logic, bench.clock);
         if (restarted && restarted->installedRevision == restarted->newestRevision)
-            return succeeded;
-        return cameBackWrong;
+            return kSucceeded;
+        return kCameBackWrong;
     }
 
     // The user closes the window and confirms while the image goes down.
@@ -159,10 +159,10 @@ TEST_P(UpgradeLogicFaultMatrix, EndsWhereTheUserIsToldWhatToDoAndTheWayOutUpdate
 
     const tFlowEnd flowEnd = runUpdateAsTheWizardDoes(c.midDownload);
     EXPECT_EQ(flowEnd, c.expected);
-    EXPECT_EQ(bench.sent(dfuRequestOut, dfuDetach), c.detachSent);
+    EXPECT_EQ(bench.sent(Dfu::requestTypeOut, Dfu::detach), c.detachSent);
     EXPECT_EQ(logic.lastProblem().kind, c.problem);
-    if (c.expected == downloadFailed) {
-        EXPECT_TRUE(bench.sent(dfuRequestOut, dfuAbort)) << "a failed download is aborted";
+    if (c.expected == kDownloadFailed) {
+        EXPECT_TRUE(bench.sent(Dfu::requestTypeOut, Dfu::abort)) << "a failed download is aborted";
         EXPECT_TRUE(bench.sentReset()) << "and the device is told to leave DFU mode";
     }
     if (flowEnd.end == eWizardEnd::failed && flowEnd.error != updateNotInDfuMode) {
@@ -173,12 +173,12 @@ TEST_P(UpgradeLogicFaultMatrix, EndsWhereTheUserIsToldWhatToDoAndTheWayOutUpdate
         EXPECT_EQ(bench.device->firmwareRevision(), 0x0029);
     }
     if (c.midDownload == eMidDownload::stopUpdater) {
-        EXPECT_EQ(bench.device->receivedImage().size(), (middleBlock + 1) * 4096u) << "the held block, no more";
+        EXPECT_EQ(bench.device->receivedImage().size(), (kMiddleBlock + 1) * 4096u) << "the held block, no more";
         EXPECT_EQ(bench.device->dfuState(bench.clock.now()), VirtualDevice::Dfu::dfuIdle)
             << "the device rests in DFU mode";
         EXPECT_FALSE(bench.sentReset());
     }
-    if (c.expected == succeeded)
+    if (c.expected == kSucceeded)
         return;
 
     // The fault is gone, and the user does what the message says: power-cycle
@@ -193,7 +193,7 @@ TEST_P(UpgradeLogicFaultMatrix, EndsWhereTheUserIsToldWhatToDoAndTheWayOutUpdate
     } else {
         ASSERT_TRUE(logic.reenterUpdateMode() || (logic.findDevice() && logic.enterUpdateMode())) << "RETRY";
     }
-    ASSERT_EQ(startAndFollowUpdate(), succeeded);
+    ASSERT_EQ(startAndFollowUpdate(), kSucceeded);
     EXPECT_EQ(bench.device->firmwareRevision(), 0x0029);
     const auto received = bench.device->receivedImage();
     EXPECT_TRUE(std::equal(received.begin(), received.end(), firmwareImageBytes().begin(),
@@ -204,38 +204,38 @@ TEST_P(UpgradeLogicFaultMatrix, EndsWhereTheUserIsToldWhatToDoAndTheWayOutUpdate
 INSTANTIATE_TEST_SUITE_P(
     EveryFault, UpgradeLogicFaultMatrix,
     ::testing::Values(
-        tFaultCase{"none", succeeded},
-        tFaultCase{"absent", noDevice, false},
-        tFaultCase{"starts-in-dfu-mode", succeeded, false},
-        tFaultCase{"refuses-detach", switchFailed},
-        tFaultCase{"stays-away-after-detach", switchFailed},
-        tFaultCase{"other-serial-in-dfu-mode", switchFailed},
-        tFaultCase{"wont-detach-itself", succeeded},
+        tFaultCase{"none", kSucceeded},
+        tFaultCase{"absent", kNoDevice, false},
+        tFaultCase{"starts-in-dfu-mode", kSucceeded, false},
+        tFaultCase{"refuses-detach", kSwitchFailed},
+        tFaultCase{"stays-away-after-detach", kSwitchFailed},
+        tFaultCase{"other-serial-in-dfu-mode", kSwitchFailed},
+        tFaultCase{"wont-detach-itself", kSucceeded},
         // The run-time descriptor tells: such a device is not stranded in DFU mode.
-        tFaultCase{"transfer-size-0", switchFailed, false, {}, eDeviceProblem::unusableTransferSize},
-        tFaultCase{"transfer-size-8191", succeeded},
-        tFaultCase{"transfer-size-8192", switchFailed, false, {}, eDeviceProblem::unusableTransferSize},
-        tFaultCase{"error-first-block", downloadFailed},
-        tFaultCase{"error-middle-block", downloadFailed},
-        tFaultCase{"error-last-block", downloadFailed},
-        tFaultCase{"stall-first-block", downloadFailed},
-        tFaultCase{"stall-middle-block", downloadFailed},
-        tFaultCase{"stall-last-block", downloadFailed},
-        tFaultCase{"no-response-middle-block", downloadFailed},
-        tFaultCase{"disconnect-mid-download", downloadFailed},
-        tFaultCase{"manifestation-error", downloadFailed},
-        tFaultCase{"not-manifestation-tolerant", succeeded},
-        tFaultCase{"waits-for-reset-after-manifestation", succeeded},
-        tFaultCase{"pulled-mid-download", downloadFailed},
-        tFaultCase{"left-in-dfu-error", succeeded, false},
-        tFaultCase{"no-permission", noDevice, false, {}, eDeviceProblem::noPermission},
-        tFaultCase{"held-by-another-program", noDevice, false, {}, eDeviceProblem::heldByAnotherProgram},
-        tFaultCase{"slow-poll", succeeded},
-        tFaultCase{"old-revision-after-update", cameBackWrong},
-        tFaultCase{"other-serial-after-update", succeeded},
-        tFaultCase{"stays-away-after-update", cameBackWrong},
-        tFaultCase{"stop-during-download", stopped, true, eMidDownload::closeWindow},
-        tFaultCase{"stop-between-blocks", stoppedBetweenBlocks, true, eMidDownload::stopUpdater}),
+        tFaultCase{"transfer-size-0", kSwitchFailed, false, {}, eDeviceProblem::unusableTransferSize},
+        tFaultCase{"transfer-size-8191", kSucceeded},
+        tFaultCase{"transfer-size-8192", kSwitchFailed, false, {}, eDeviceProblem::unusableTransferSize},
+        tFaultCase{"error-first-block", kDownloadFailed},
+        tFaultCase{"error-middle-block", kDownloadFailed},
+        tFaultCase{"error-last-block", kDownloadFailed},
+        tFaultCase{"stall-first-block", kDownloadFailed},
+        tFaultCase{"stall-middle-block", kDownloadFailed},
+        tFaultCase{"stall-last-block", kDownloadFailed},
+        tFaultCase{"no-response-middle-block", kDownloadFailed},
+        tFaultCase{"disconnect-mid-download", kDownloadFailed},
+        tFaultCase{"manifestation-error", kDownloadFailed},
+        tFaultCase{"not-manifestation-tolerant", kSucceeded},
+        tFaultCase{"waits-for-reset-after-manifestation", kSucceeded},
+        tFaultCase{"pulled-mid-download", kDownloadFailed},
+        tFaultCase{"left-in-dfu-error", kSucceeded, false},
+        tFaultCase{"no-permission", kNoDevice, false, {}, eDeviceProblem::noPermission},
+        tFaultCase{"held-by-another-program", kNoDevice, false, {}, eDeviceProblem::heldByAnotherProgram},
+        tFaultCase{"slow-poll", kSucceeded},
+        tFaultCase{"old-revision-after-update", kCameBackWrong},
+        tFaultCase{"other-serial-after-update", kSucceeded},
+        tFaultCase{"stays-away-after-update", kCameBackWrong},
+        tFaultCase{"stop-during-download", kStopped, true, eMidDownload::closeWindow},
+        tFaultCase{"stop-between-blocks", kStoppedBetweenBlocks, true, eMidDownload::stopUpdater}),
     [](const ::testing::TestParamInfo<tFaultCase>& info) {
         std::string name = info.param.name;
         std::replace(name.begin(), name.end(), '-', '_');

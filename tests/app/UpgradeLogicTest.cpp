@@ -16,8 +16,8 @@
 namespace VQ::MQ4DUO::Testing {
 namespace {
 
-constexpr std::uint8_t vendorWordRequestType = 0xC0;
-constexpr std::uint8_t vendorWordRequest = 0xB3;
+constexpr std::uint8_t kVendorWordRequestType = 0xC0;
+constexpr std::uint8_t kVendorWordRequest = 0xB3;
 
 VirtualQ4DuoFaults inDfuModeWithTransferSize(std::uint16_t transferSize)
 {
@@ -56,7 +56,7 @@ TEST_P(ReadDeviceInfo, ReportsTheDeviceWithItsRevisionAndAsksForTheVendorWord)
     EXPECT_EQ(details.updateNeeded, GetParam().updateNeeded);
     const auto log = bench.requests();
     EXPECT_TRUE(std::any_of(log.begin(), log.end(), [](const RequestLog::tEntry& entry) {
-        return entry.setup.requestType == vendorWordRequestType && entry.setup.request == vendorWordRequest
+        return entry.setup.requestType == kVendorWordRequestType && entry.setup.request == kVendorWordRequest
             && entry.setup.value == 0 && entry.setup.index == 29 && entry.setup.length == 2;
     })) << "the vendor word with n = 1";
 }
@@ -99,7 +99,7 @@ TEST(UpgradeLogic, StartUpdateOutsideDfuModeRefusesWithoutAThread)
     EXPECT_FALSE(logic.startUpdate(result)) << "normal operation";
     EXPECT_EQ(result.load(), updateNotInDfuMode);
     EXPECT_FALSE(logic.isUpdateRunning());
-    EXPECT_FALSE(bench.sent(dfuRequestOut, dfuDnload));
+    EXPECT_FALSE(bench.sent(Dfu::requestTypeOut, Dfu::dnload));
 }
 
 TEST(UpgradeLogic, WithoutAThreadNothingRunsAndStoppingIsHarmless)
@@ -130,7 +130,7 @@ TEST(UpgradeLogic, DeviceInDfuModeWithoutTransferSizeIsNeverReportedReady)
         bench.device->setFaults({});
         bench.powerCycle();
         EXPECT_TRUE(logic.reenterUpdateMode() || (logic.findDevice() && logic.enterUpdateMode()));
-        EXPECT_FALSE(bench.sent(dfuRequestOut, dfuDnload));
+        EXPECT_FALSE(bench.sent(Dfu::requestTypeOut, Dfu::dnload));
     }
 }
 
@@ -164,7 +164,7 @@ TEST(UpgradeLogic, SecondStartWhileTheFirstThreadDownloadsIsRefused)
     MQ4DUOUpdaterUpgradeLogic logic;
     ASSERT_TRUE(logic.findDevice());
     ASSERT_TRUE(logic.enterUpdateMode());
-    bench.attachment->holdAtBlock(middleBlock);
+    bench.attachment->holdAtBlock(kMiddleBlock);
     tUpdateResultSlot first{42};
     ASSERT_TRUE(logic.startUpdate(first));
     ASSERT_TRUE(bench.attachment->waitUntilHeld());
@@ -177,7 +177,7 @@ TEST(UpgradeLogic, SecondStartWhileTheFirstThreadDownloadsIsRefused)
     bench.attachment->release();
     EXPECT_EQ(pollUpdateResult(logic, first, bench), updateDownloaded);
     EXPECT_EQ(bench.device->completedUpdates(), 1u);
-    EXPECT_EQ(bench.countSent(dfuRequestOut, dfuDnload), 89u) << "88 blocks and the final one, once";
+    EXPECT_EQ(bench.countSent(Dfu::requestTypeOut, Dfu::dnload), 89u) << "88 blocks and the final one, once";
 }
 
 // The thread works on the logic's device up to its end; destroying the logic
@@ -188,7 +188,7 @@ TEST(UpgradeLogic, DestroyingTheLogicDuringADownloadLetsTheDownloadFinishAndRepo
     auto logic = std::make_unique<MQ4DUOUpdaterUpgradeLogic>();
     ASSERT_TRUE(logic->findDevice());
     ASSERT_TRUE(logic->enterUpdateMode());
-    bench.attachment->holdAtBlock(middleBlock);
+    bench.attachment->holdAtBlock(kMiddleBlock);
     tUpdateResultSlot result{42};
     ASSERT_TRUE(logic->startUpdate(result));
     ASSERT_TRUE(bench.attachment->waitUntilHeld());

@@ -13,6 +13,7 @@
 #include "VQ/VirtualDevice/VirtualUsbDevice.h"
 
 #include "VQ/GP/Clock.h"
+#include "VQ/VHL2/DfuProtocol.h"
 #include "VQ/VHL2/bus/UsbBus.h"
 
 #include <boost/thread/thread.hpp>
@@ -38,13 +39,10 @@ using VirtualDevice::UsbSetup;
 using VirtualDevice::VirtualQ4Duo;
 using VirtualDevice::VirtualQ4DuoFaults;
 
-inline constexpr std::uint8_t dfuRequestOut = 0x21;
-inline constexpr std::uint8_t dfuDetach = 0;
-inline constexpr std::uint8_t dfuDnload = 1;
-inline constexpr std::uint8_t dfuAbort = 6;
+namespace Dfu = VHL2::Dfu;
 
 // A block in the middle of the image at a transfer size of 4096.
-inline constexpr std::uint16_t middleBlock = 43;
+inline constexpr std::uint16_t kMiddleBlock = 43;
 
 // Real-time bounds that only a broken build ever reaches; they keep such a
 // build from hanging the suite.
@@ -104,7 +102,7 @@ private:
     void holdIfAsked(const UsbSetup& setup)
     {
         std::unique_lock lock(m_mutex);
-        if (!m_holdAt || setup.requestType != dfuRequestOut || setup.request != dfuDnload
+        if (!m_holdAt || setup.requestType != Dfu::requestTypeOut || setup.request != Dfu::dnload
             || setup.length == 0 || setup.value != *m_holdAt)
             return;
         m_holdAt.reset();

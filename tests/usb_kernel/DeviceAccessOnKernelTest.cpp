@@ -27,7 +27,7 @@ using MQ4DUO::eDeviceProblem;
 using MQ4DUO::MQ4DUOUpdaterUpgradeLogic;
 using TestSupport::runChild;
 
-constexpr std::uint8_t runtimeDfuInterface = 2;
+constexpr std::uint8_t kRuntimeDfuInterface = 2;
 
 std::string usbfsNode(std::uint8_t address)
 {
@@ -41,13 +41,13 @@ std::string usbfsNode(std::uint8_t address)
 // as it does for a user on a desktop without a rule for the device.
 void dropFileModeOverride()
 {
-    constexpr std::array caps{CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH, CAP_FOWNER};
-    for (const int cap : caps)
+    constexpr std::array kCaps{CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH, CAP_FOWNER};
+    for (const int cap : kCaps)
         prctl(PR_CAPBSET_DROP, cap, 0, 0, 0);
     __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
     std::array<__user_cap_data_struct, 2> data{};
     ASSERT_EQ(syscall(SYS_capget, &header, data.data()), 0);
-    for (const int cap : caps)
+    for (const int cap : kCaps)
         data[std::size_t(cap / 32)].effective &= ~(1u << (cap % 32));
     ASSERT_EQ(syscall(SYS_capset, &header, data.data()), 0);
 }
@@ -84,7 +84,7 @@ TEST(DeviceAccessOnKernel, AnInterfaceHeldByAnotherProgramIsNotShared)
     ASSERT_TRUE(listed);
     auto handle = other.open(listed->address);
     ASSERT_TRUE(handle);
-    ASSERT_EQ(libusb_claim_interface(handle.get(), runtimeDfuInterface), LIBUSB_SUCCESS);
+    ASSERT_EQ(libusb_claim_interface(handle.get(), kRuntimeDfuInterface), LIBUSB_SUCCESS);
 
     const auto run = runChild({MQ4DUO_HEADLESS_PROGRAM}, 60s);
     ASSERT_TRUE(run.started);
@@ -95,7 +95,7 @@ TEST(DeviceAccessOnKernel, AnInterfaceHeldByAnotherProgramIsNotShared)
     EXPECT_EQ(q4.device->mode(GP::clock().now()), VirtualDevice::eOperatingMode::normal) << "nothing was sent";
 
     // Released, the same device updates.
-    libusb_release_interface(handle.get(), runtimeDfuInterface);
+    libusb_release_interface(handle.get(), kRuntimeDfuInterface);
     handle = {};
     const auto again = runChild({MQ4DUO_HEADLESS_PROGRAM}, 180s);
     EXPECT_EQ(again.exitCode, MQ4DUO::CLI::exitUpdated) << again.output;

@@ -23,11 +23,11 @@ using MQ4DUO::MQ4DUOUpdaterUpgradeLogic;
 using UmockdevDevice::UsbdevfsLog;
 namespace Dfu = VirtualDevice::Dfu;
 
-constexpr std::uint16_t normalId = 0x2400;
-constexpr std::uint16_t dfuId = 0x2402;
+constexpr std::uint16_t kNormalId = 0x2400;
+constexpr std::uint16_t kDfuId = 0x2402;
 // Far above what the update takes (about 10 s), so that a stuck thread fails
 // the test instead of hanging it.
-constexpr auto updateLimit = 120s;
+constexpr auto kUpdateLimit = 120s;
 
 std::vector<UsbdevfsLog::tTransfer> classRequests(const UsbdevfsLog& log)
 {
@@ -42,7 +42,7 @@ TEST(UpgradeLogicOnKernel, UpdatesTheDeviceTo029)
     MQ4DUOUpdaterUpgradeLogic logic;
     ASSERT_TRUE(logic.findDevice());
     const MQ4DUO::tDeviceDetails before = MQ4DUO::readDeviceDetails(logic);
-    EXPECT_EQ(before.info.productId, normalId);
+    EXPECT_EQ(before.info.productId, kNormalId);
     EXPECT_EQ(before.info.serialNumber, "MQ4D-000123");
     EXPECT_EQ(before.installedRevision, "0.2.8");
     EXPECT_EQ(before.newestRevision, "0.2.9");
@@ -52,15 +52,15 @@ TEST(UpgradeLogicOnKernel, UpdatesTheDeviceTo029)
     ASSERT_TRUE(logic.enterUpdateMode());
     const std::uint8_t dfuAddress = q4.attachment.address();
     EXPECT_NE(dfuAddress, normalAddress) << "re-enumerated";
-    EXPECT_EQ(MQ4DUO::readDeviceDetails(logic).info.productId, dfuId);
+    EXPECT_EQ(MQ4DUO::readDeviceDetails(logic).info.productId, kDfuId);
 
-    EXPECT_EQ(runUpdateThread(logic, updateLimit), MQ4DUO::updateDownloaded);
+    EXPECT_EQ(runUpdateThread(logic, kUpdateLimit), MQ4DUO::updateDownloaded);
     const auto image = MQ4DUO::firmwareImageBytes();
     EXPECT_TRUE(std::ranges::equal(q4.device->receivedImage(), image)) << "the model received our image";
 
     ASSERT_TRUE(searchEverySecond(logic, 30));
     const MQ4DUO::tDeviceDetails after = MQ4DUO::readDeviceDetails(logic);
-    EXPECT_EQ(after.info.productId, normalId);
+    EXPECT_EQ(after.info.productId, kNormalId);
     EXPECT_EQ(after.info.serialNumber, "MQ4D-000123");
     EXPECT_EQ(after.installedRevision, "0.2.9");
     EXPECT_FALSE(after.updateNeeded);
@@ -104,7 +104,7 @@ TEST_P(UpgradeLogicFaults, EndAsTheRowSays)
     ASSERT_TRUE(logic.findDevice());
     ASSERT_EQ(logic.enterUpdateMode(), row.entersUpdateMode);
     if (row.entersUpdateMode) {
-        EXPECT_EQ(runUpdateThread(logic, updateLimit), row.result);
+        EXPECT_EQ(runUpdateThread(logic, kUpdateLimit), row.result);
     }
 
     const auto requests = classRequests(q4.attachment.log());
@@ -123,7 +123,7 @@ TEST_P(UpgradeLogicFaults, EndAsTheRowSays)
     if (row.revisionAfter) {
         ASSERT_TRUE(searchEverySecond(logic, 30));
         const MQ4DUO::tDeviceDetails after = MQ4DUO::readDeviceDetails(logic);
-        EXPECT_EQ(after.info.productId, normalId);
+        EXPECT_EQ(after.info.productId, kNormalId);
         EXPECT_EQ(after.info.bcdDevice, *row.revisionAfter);
     } else {
         q4.attachment.update();
@@ -164,7 +164,7 @@ TEST(UpgradeLogicOnKernel, ADevicePulledMidDownloadIsUpdatedOncePluggedInAgain)
         MQ4DUOUpdaterUpgradeLogic logic;
         ASSERT_TRUE(logic.findDevice());
         ASSERT_TRUE(logic.enterUpdateMode());
-        EXPECT_EQ(runUpdateThread(logic, updateLimit), MQ4DUO::updateDownloadFailed);
+        EXPECT_EQ(runUpdateThread(logic, kUpdateLimit), MQ4DUO::updateDownloadFailed);
     }
     q4.device->setFaults({});
     q4.device->plugIn(GP::clock().now());
@@ -172,9 +172,9 @@ TEST(UpgradeLogicOnKernel, ADevicePulledMidDownloadIsUpdatedOncePluggedInAgain)
 
     MQ4DUOUpdaterUpgradeLogic logic;
     ASSERT_TRUE(logic.findDevice());
-    EXPECT_EQ(MQ4DUO::readDeviceDetails(logic).info.productId, dfuId) << "only DFU mode is left to it";
+    EXPECT_EQ(MQ4DUO::readDeviceDetails(logic).info.productId, kDfuId) << "only DFU mode is left to it";
     ASSERT_TRUE(logic.enterUpdateMode());
-    EXPECT_EQ(runUpdateThread(logic, updateLimit), MQ4DUO::updateDownloaded);
+    EXPECT_EQ(runUpdateThread(logic, kUpdateLimit), MQ4DUO::updateDownloaded);
     ASSERT_TRUE(searchEverySecond(logic, 30));
     EXPECT_EQ(MQ4DUO::readDeviceDetails(logic).installedRevision, "0.2.9");
     EXPECT_TRUE(std::ranges::equal(q4.device->receivedImage(), MQ4DUO::firmwareImageBytes()));

@@ -26,10 +26,10 @@ using namespace std::chrono_literals;
 using VirtualDevice::VirtualQ4DuoFaults;
 namespace Dfu = VirtualDevice::Dfu;
 
-constexpr std::uint16_t normalId = 0x2400;
-constexpr std::uint16_t dfuId = 0x2402;
-constexpr std::uint8_t runtimeInterface = 2;
-constexpr unsigned int timeoutMs = 500;
+constexpr std::uint16_t kNormalId = 0x2400;
+constexpr std::uint16_t kDfuId = 0x2402;
+constexpr std::uint8_t kRuntimeInterface = 2;
+constexpr unsigned int kTimeoutMs = 500;
 
 VirtualQ4DuoFaults inDfuMode(VirtualQ4DuoFaults faults = {})
 {
@@ -46,7 +46,7 @@ std::string readFile(const std::string& path)
 int getStatus(libusb_device_handle* handle, std::uint8_t interface, std::array<std::uint8_t, 6>& status)
 {
     return libusb_control_transfer(handle, Dfu::requestTypeIn, Dfu::GetStatus, 0, interface, status.data(),
-                                   std::uint16_t(status.size()), timeoutMs);
+                                   std::uint16_t(status.size()), kTimeoutMs);
 }
 
 struct UsbdevfsEmulation : ::testing::Test {
@@ -79,7 +79,7 @@ TEST_F(UsbdevfsEmulation, TheDeviceIsInSysfsAsTheKernelShowsIt)
     EXPECT_EQ(device->bus, 1);
     EXPECT_EQ(device->address, 2);
     EXPECT_EQ(device->descriptor.idVendor, 0x1D2B);
-    EXPECT_EQ(device->descriptor.idProduct, normalId);
+    EXPECT_EQ(device->descriptor.idProduct, kNormalId);
     EXPECT_EQ(device->descriptor.bcdDevice, 0x0028);
 
     // What libusb parsed from sysfs is what the device answers on the wire.
@@ -110,7 +110,7 @@ TEST_F(UsbdevfsEmulation, TheDeviceIsInSysfsAsTheKernelShowsIt)
 TEST_F(UsbdevfsEmulation, ControlTransfersEndAsTheDeviceEndsThem)
 {
     plug();
-    auto handle = openDevice(normalId);
+    auto handle = openDevice(kNormalId);
     ASSERT_TRUE(handle);
     struct tCase {
         const char* what;
@@ -124,18 +124,18 @@ TEST_F(UsbdevfsEmulation, ControlTransfersEndAsTheDeviceEndsThem)
         {"vendor word 28", 0xC0, 0xB3, 0, 28, 2, 2},
         {"vendor word out of range", 0xC0, 0xB3, 0, 40, 2, LIBUSB_ERROR_PIPE},
         {"no such descriptor", 0x80, 6, 0x0F00, 0, 16, LIBUSB_ERROR_PIPE},
-        {"run-time DFU status", Dfu::requestTypeIn, Dfu::GetStatus, 0, runtimeInterface, 6, 6},
+        {"run-time DFU status", Dfu::requestTypeIn, Dfu::GetStatus, 0, kRuntimeInterface, 6, 6},
         {"class request to a missing interface", Dfu::requestTypeIn, Dfu::GetStatus, 0, 7, 6, LIBUSB_ERROR_IO},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         std::vector<std::uint8_t> data(c.length, 0xEE);
         EXPECT_EQ(libusb_control_transfer(handle.get(), c.requestType, c.request, c.value, c.index, data.data(),
-                                          c.length, timeoutMs),
+                                          c.length, kTimeoutMs),
                   c.expected);
     }
     std::array<std::uint8_t, 6> status{};
-    ASSERT_EQ(getStatus(handle.get(), runtimeInterface, status), 6);
+    ASSERT_EQ(getStatus(handle.get(), kRuntimeInterface, status), 6);
     EXPECT_EQ(status[4], Dfu::appIdle);
 
     // Stalls came from the device; the request to a missing interface never
@@ -148,26 +148,26 @@ TEST_F(UsbdevfsEmulation, ControlTransfersEndAsTheDeviceEndsThem)
 TEST_F(UsbdevfsEmulation, AnInterfaceBelongsToOneOpeningUntilItLetsGo)
 {
     plug();
-    auto first = openDevice(normalId);
-    auto second = openDevice(normalId);
+    auto first = openDevice(kNormalId);
+    auto second = openDevice(kNormalId);
     ASSERT_TRUE(first && second);
     libusb_set_auto_detach_kernel_driver(first.get(), 1);
     libusb_set_auto_detach_kernel_driver(second.get(), 1);
-    ASSERT_EQ(libusb_claim_interface(first.get(), runtimeInterface), LIBUSB_SUCCESS);
-    EXPECT_EQ(libusb_claim_interface(second.get(), runtimeInterface), LIBUSB_ERROR_BUSY);
+    ASSERT_EQ(libusb_claim_interface(first.get(), kRuntimeInterface), LIBUSB_SUCCESS);
+    EXPECT_EQ(libusb_claim_interface(second.get(), kRuntimeInterface), LIBUSB_ERROR_BUSY);
     // A request to somebody else's interface is refused before it goes out.
     std::array<std::uint8_t, 6> status{};
-    EXPECT_EQ(getStatus(second.get(), runtimeInterface, status), LIBUSB_ERROR_IO);
+    EXPECT_EQ(getStatus(second.get(), kRuntimeInterface, status), LIBUSB_ERROR_IO);
     // Claiming with the driver detached first: an interface that is not there is a bad argument.
     EXPECT_EQ(libusb_claim_interface(second.get(), 7), LIBUSB_ERROR_INVALID_PARAM);
 
     // Closing lets go, and the next request claims the interface by itself.
     first.reset();
-    EXPECT_EQ(getStatus(second.get(), runtimeInterface, status), 6);
-    EXPECT_EQ(libusb_kernel_driver_active(second.get(), runtimeInterface), 0) << "usbfs is no kernel driver";
-    auto third = openDevice(normalId);
+    EXPECT_EQ(getStatus(second.get(), kRuntimeInterface, status), 6);
+    EXPECT_EQ(libusb_kernel_driver_active(second.get(), kRuntimeInterface), 0) << "usbfs is no kernel driver";
+    auto third = openDevice(kNormalId);
     ASSERT_TRUE(third);
-    EXPECT_EQ(libusb_claim_interface(third.get(), runtimeInterface), LIBUSB_ERROR_BUSY);
+    EXPECT_EQ(libusb_claim_interface(third.get(), kRuntimeInterface), LIBUSB_ERROR_BUSY);
 }
 
 TEST_F(UsbdevfsEmulation, ARequestTheDeviceNeverEndsIsDiscardedAtTheTimeOut)
@@ -175,11 +175,11 @@ TEST_F(UsbdevfsEmulation, ARequestTheDeviceNeverEndsIsDiscardedAtTheTimeOut)
     VirtualQ4DuoFaults faults = inDfuMode();
     faults.noResponseAtBlock = 0;
     plug(faults);
-    auto handle = openDevice(dfuId);
+    auto handle = openDevice(kDfuId);
     ASSERT_TRUE(handle);
     std::vector<std::uint8_t> block(4096, 0x5A);
     EXPECT_EQ(libusb_control_transfer(handle.get(), Dfu::requestTypeOut, Dfu::Dnload, 0, 0, block.data(),
-                                      std::uint16_t(block.size()), timeoutMs),
+                                      std::uint16_t(block.size()), kTimeoutMs),
               LIBUSB_ERROR_TIMEOUT);
     const auto transfers = q4->attachment.log().transfers();
     ASSERT_FALSE(transfers.empty());
@@ -198,16 +198,16 @@ TEST_F(UsbdevfsEmulation, ARequestTheDeviceNeverEndsIsDiscardedAtTheTimeOut)
 TEST_F(UsbdevfsEmulation, DetachReEnumeratesTheDeviceAtTheNextAddress)
 {
     plug();
-    auto handle = openDevice(normalId);
+    auto handle = openDevice(kNormalId);
     ASSERT_TRUE(handle);
-    ASSERT_EQ(libusb_control_transfer(handle.get(), Dfu::requestTypeOut, Dfu::Detach, 255, runtimeInterface,
-                                      nullptr, 0, timeoutMs),
+    ASSERT_EQ(libusb_control_transfer(handle.get(), Dfu::requestTypeOut, Dfu::Detach, 255, kRuntimeInterface,
+                                      nullptr, 0, kTimeoutMs),
               0);
     std::array<std::uint8_t, 6> status{};
-    EXPECT_EQ(getStatus(handle.get(), runtimeInterface, status), LIBUSB_ERROR_NO_DEVICE);
-    EXPECT_TRUE(host->waitUntilGone(normalId, 3s));
+    EXPECT_EQ(getStatus(handle.get(), kRuntimeInterface, status), LIBUSB_ERROR_NO_DEVICE);
+    EXPECT_TRUE(host->waitUntilGone(kNormalId, 3s));
 
-    const auto back = host->waitFor(dfuId, 5s);
+    const auto back = host->waitFor(kDfuId, 5s);
     ASSERT_TRUE(back);
     EXPECT_EQ(back->address, 3);
     EXPECT_EQ(back->portPath, "4");
@@ -221,14 +221,14 @@ TEST_F(UsbdevfsEmulation, DetachReEnumeratesTheDeviceAtTheNextAddress)
 TEST_F(UsbdevfsEmulation, AResetThatChangesTheDeviceReEnumeratesIt)
 {
     plug(inDfuMode());
-    auto handle = openDevice(dfuId);
+    auto handle = openDevice(kDfuId);
     ASSERT_TRUE(handle);
     ASSERT_EQ(libusb_claim_interface(handle.get(), 0), LIBUSB_SUCCESS);
     // The kernel finds other descriptors after the reset and lets the old
     // device go; libusb reports that as not found.
     EXPECT_EQ(libusb_reset_device(handle.get()), LIBUSB_ERROR_NOT_FOUND);
-    EXPECT_TRUE(host->waitUntilGone(dfuId, 3s));
-    const auto back = host->waitFor(normalId, 5s);
+    EXPECT_TRUE(host->waitUntilGone(kDfuId, 3s));
+    const auto back = host->waitFor(kNormalId, 5s);
     ASSERT_TRUE(back);
     EXPECT_EQ(back->descriptor.bcdDevice, 0x0028) << "no image was manifested";
 
@@ -244,14 +244,14 @@ TEST_F(UsbdevfsEmulation, ADeviceThatDropsOffDuringARequestIsGone)
     VirtualQ4DuoFaults faults = inDfuMode();
     faults.disconnectAtBlock = 0;
     plug(faults);
-    auto handle = openDevice(dfuId);
+    auto handle = openDevice(kDfuId);
     ASSERT_TRUE(handle);
     std::vector<std::uint8_t> block(64, 1);
     EXPECT_EQ(libusb_control_transfer(handle.get(), Dfu::requestTypeOut, Dfu::Dnload, 0, 0, block.data(),
-                                      std::uint16_t(block.size()), timeoutMs),
+                                      std::uint16_t(block.size()), kTimeoutMs),
               LIBUSB_ERROR_NO_DEVICE);
     EXPECT_EQ(q4->attachment.log().transfers().back().status, -ESHUTDOWN);
-    EXPECT_TRUE(host->waitUntilGone(dfuId, 3s));
+    EXPECT_TRUE(host->waitUntilGone(kDfuId, 3s));
     EXPECT_EQ(q4->attachment.address(), 0);
     EXPECT_EQ(libusb_claim_interface(handle.get(), 0), LIBUSB_ERROR_NO_DEVICE);
 }
@@ -292,7 +292,7 @@ TEST_F(UsbdevfsEmulation, SynchronousControlTransfersWaitOutTheirTimeOut)
     usbdevfs_ctrltransfer descriptor{0x80, 6, 0x0100, 0, 64, 500, data.data()};
     EXPECT_EQ(node.request(USBDEVFS_CONTROL, &descriptor), 18);
     EXPECT_EQ(data[0], 18);
-    EXPECT_EQ(data[10] | data[11] << 8, dfuId);
+    EXPECT_EQ(data[10] | data[11] << 8, kDfuId);
     usbdevfs_ctrltransfer missing{0x80, 6, 0x0F00, 0, 16, 500, data.data()};
     EXPECT_EQ(node.request(USBDEVFS_CONTROL, &missing), -EPIPE);
 

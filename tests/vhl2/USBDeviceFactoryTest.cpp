@@ -40,7 +40,7 @@ USBDeviceFilter filterOf(InterfaceType type, std::uint16_t vendorId, std::uint16
     return filter;
 }
 
-constexpr std::string_view someVendorGuid = "{0A1B2C3D-4E5F-6071-8293-A4B5C6D7E8F9}";
+constexpr std::string_view kSomeVendorGuid = "{0A1B2C3D-4E5F-6071-8293-A4B5C6D7E8F9}";
 
 // Records what a factory reports.
 struct Reports {
@@ -159,13 +159,13 @@ TEST_F(USBDeviceFactoryOnBus, EachKindOfFilterFindsItsInterfaces)
         {"HID that cannot be asked", *DeviceCatalog::findFilter(0x1D2B, 0x2400, typeCode(InterfaceType::Hid)), false,
          {}, true},
         {"DFU that cannot be asked", targetFilter(), false, {q4Runtime}, true},
-        {"explicit GUID: vendor interfaces", filterOf(InterfaceType::VendorDriver, 0x1D2B, 0x2400, someVendorGuid),
+        {"explicit GUID: vendor interfaces", filterOf(InterfaceType::VendorDriver, 0x1D2B, 0x2400, kSomeVendorGuid),
          false, {q4Vendor, scriptedBase + "2"}, false},
         {"checked type falls back to the path",
-         filterOf(InterfaceType::VendorDriverChecked, 0x1D2B, 0x2400, someVendorGuid), false,
+         filterOf(InterfaceType::VendorDriverChecked, 0x1D2B, 0x2400, kSomeVendorGuid), false,
          {q4Vendor, scriptedBase + "2"}, true},
         {"checked type with other ids",
-         filterOf(InterfaceType::VendorDriverChecked, 0x1D2B, 0x2401, someVendorGuid), true, {}, true},
+         filterOf(InterfaceType::VendorDriverChecked, 0x1D2B, 0x2401, kSomeVendorGuid), true, {}, true},
         {"text that is no class", filterOf(InterfaceType::VendorDriver, 0, 0, "not-a-guid"), true, {}, false},
     };
     for (const auto& c : cases) {

@@ -13,8 +13,8 @@ using namespace std::chrono_literals;
 using ::testing::ElementsAre;
 using ::testing::Pair;
 
-constexpr auto Arrival = GP::DeviceNotificationListener::Arrival;
-constexpr auto Removal = GP::DeviceNotificationListener::Removal;
+constexpr auto kArrival = GP::DeviceNotificationListener::Arrival;
+constexpr auto kRemoval = GP::DeviceNotificationListener::Removal;
 
 MATCHER_P2(Record, path, triple, "")
 {
@@ -35,10 +35,10 @@ TEST_F(Detach, DeviceLeavesAndComesBackInDfuModeWithTheSameSerialAfterTheDelay)
 {
     plug();
     EXPECT_THAT(takeAnnouncements(),
-                ElementsAre(Pair(Arrival, Record("usb#vid_1d2b&pid_2400&rev_0028#1-4#dev", 0x000000)),
-                            Pair(Arrival, Record("usb#vid_1d2b&pid_2400&rev_0028#1-4#0", 0x010100)),
-                            Pair(Arrival, Record("usb#vid_1d2b&pid_2400&rev_0028#1-4#1", 0xFF0000)),
-                            Pair(Arrival, Record("usb#vid_1d2b&pid_2400&rev_0028#1-4#2", 0xFE0101))));
+                ElementsAre(Pair(kArrival, Record("usb#vid_1d2b&pid_2400&rev_0028#1-4#dev", 0x000000)),
+                            Pair(kArrival, Record("usb#vid_1d2b&pid_2400&rev_0028#1-4#0", 0x010100)),
+                            Pair(kArrival, Record("usb#vid_1d2b&pid_2400&rev_0028#1-4#1", 0xFF0000)),
+                            Pair(kArrival, Record("usb#vid_1d2b&pid_2400&rev_0028#1-4#2", 0xFE0101))));
     ASSERT_TRUE(host.open());
     EXPECT_EQ(device->nextPresenceChange(now()), std::nullopt);
     ASSERT_EQ(host.detach(), 0u);
@@ -48,18 +48,18 @@ TEST_F(Detach, DeviceLeavesAndComesBackInDfuModeWithTheSameSerialAfterTheDelay)
     EXPECT_EQ(host.control(0x80, 6, 0x0100, 0, buffer), 1167u);
     EXPECT_EQ(presentCount(bus), 0u);
     EXPECT_THAT(takeAnnouncements(),
-                ElementsAre(Pair(Removal, Record("usb#vid_1d2b&pid_2400&rev_0028#1-4#2", 0xFE0101)),
-                            Pair(Removal, Record("usb#vid_1d2b&pid_2400&rev_0028#1-4#1", 0xFF0000)),
-                            Pair(Removal, Record("usb#vid_1d2b&pid_2400&rev_0028#1-4#0", 0x010100)),
-                            Pair(Removal, Record("usb#vid_1d2b&pid_2400&rev_0028#1-4#dev", 0x000000))));
+                ElementsAre(Pair(kRemoval, Record("usb#vid_1d2b&pid_2400&rev_0028#1-4#2", 0xFE0101)),
+                            Pair(kRemoval, Record("usb#vid_1d2b&pid_2400&rev_0028#1-4#1", 0xFF0000)),
+                            Pair(kRemoval, Record("usb#vid_1d2b&pid_2400&rev_0028#1-4#0", 0x010100)),
+                            Pair(kRemoval, Record("usb#vid_1d2b&pid_2400&rev_0028#1-4#dev", 0x000000))));
 
     sleep(999ms);
     EXPECT_EQ(presentCount(bus), 0u);
     sleep(1ms);
     bus.update();
     EXPECT_THAT(takeAnnouncements(),
-                ElementsAre(Pair(Arrival, Record("usb#vid_1d2b&pid_2402&rev_0028#1-4#dev", 0x000000)),
-                            Pair(Arrival, Record("usb#vid_1d2b&pid_2402&rev_0028#1-4#0", 0xFE0102))));
+                ElementsAre(Pair(kArrival, Record("usb#vid_1d2b&pid_2402&rev_0028#1-4#dev", 0x000000)),
+                            Pair(kArrival, Record("usb#vid_1d2b&pid_2402&rev_0028#1-4#0", 0xFE0102))));
 
     // The old handle stays dead although the device is back at the same place.
     EXPECT_EQ(host.control(0x80, 6, 0x0100, 0, buffer), 1167u);

@@ -17,10 +17,10 @@
 
 namespace VQ::VirtualDevice::Testing {
 
-inline constexpr std::size_t imageSize = 357632;
+inline constexpr std::size_t kImageSize = 357632;
 
 // A deterministic image that shows misplaced or repeated blocks.
-inline std::vector<std::uint8_t> testImage(std::size_t size = imageSize)
+inline std::vector<std::uint8_t> testImage(std::size_t size = kImageSize)
 {
     std::vector<std::uint8_t> image(size);
     for (std::size_t i = 0; i < size; ++i)

@@ -22,38 +22,38 @@ struct tCase {
     int busyPolls;           // -1: not looked at
 };
 
-constexpr std::size_t blockBytes = 4096;
+constexpr std::size_t kBlockBytes = 4096;
 
 // What a careful host sees with each switch of the device, over a whole
 // update of the 357,632-byte image.
 const tCase cases[] = {
-    {"none", "", 0, 0, imageSize, 0x0029, "MQ4D-000123", 88},
+    {"none", "", 0, 0, kImageSize, 0x0029, "MQ4D-000123", 88},
     {"absent", "no device", 0, 0, 0, 0, nullptr, -1},
-    {"starts-in-dfu-mode", "", 0, 0, imageSize, 0x0029, "MQ4D-000123", 88},
+    {"starts-in-dfu-mode", "", 0, 0, kImageSize, 0x0029, "MQ4D-000123", 88},
     {"refuses-detach", "detach", 31, 0, 0, 0x0028, "MQ4D-000123", -1},
     {"wont-detach-itself", "dfu mode", 0, 0, 0, 0, nullptr, -1},
     {"stays-away-after-detach", "dfu mode", 0, 0, 0, 0, nullptr, -1},
-    {"other-serial-in-dfu-mode", "", 0, 0, imageSize, 0x0029, "MQ4D-000123", 88},
-    {"stays-away-after-update", "", 0, 0, imageSize, 0, nullptr, 88},
-    {"other-serial-after-update", "", 0, 0, imageSize, 0x0029, "MQ4D-999999", 88},
-    {"old-revision-after-update", "", 0, 0, imageSize, 0x0028, "MQ4D-000123", 88},
+    {"other-serial-in-dfu-mode", "", 0, 0, kImageSize, 0x0029, "MQ4D-000123", 88},
+    {"stays-away-after-update", "", 0, 0, kImageSize, 0, nullptr, 88},
+    {"other-serial-after-update", "", 0, 0, kImageSize, 0x0029, "MQ4D-999999", 88},
+    {"old-revision-after-update", "", 0, 0, kImageSize, 0x0028, "MQ4D-000123", 88},
     {"stall-first-block", "block 0", 31, 0, 0, 0x0028, "MQ4D-000123", 0},
-    {"stall-middle-block", "block 43", 31, 0, 43 * blockBytes, 0x0028, "MQ4D-000123", 43},
-    {"stall-last-block", "block 87", 31, 0, 87 * blockBytes, 0x0028, "MQ4D-000123", 87},
-    {"no-response-middle-block", "block 43", 258, 0, 43 * blockBytes, 0x0028, "MQ4D-000123", 43},
-    {"error-first-block", "block 0", 0, Dfu::errWrite, blockBytes, 0x0028, "MQ4D-000123", 1},
-    {"error-middle-block", "block 43", 0, Dfu::errWrite, 44 * blockBytes, 0x0028, "MQ4D-000123", 44},
-    {"error-last-block", "block 87", 0, Dfu::errWrite, imageSize, 0x0028, "MQ4D-000123", 88},
-    {"disconnect-mid-download", "block 43", 1167, 0, 43 * blockBytes, 0, nullptr, 43},
-    {"manifestation-error", "manifestation", 0, Dfu::errVerify, imageSize, 0x0028, "MQ4D-000123", 88},
-    {"not-manifestation-tolerant", "", 0, 0, imageSize, 0x0029, "MQ4D-000123", 88},
+    {"stall-middle-block", "block 43", 31, 0, 43 * kBlockBytes, 0x0028, "MQ4D-000123", 43},
+    {"stall-last-block", "block 87", 31, 0, 87 * kBlockBytes, 0x0028, "MQ4D-000123", 87},
+    {"no-response-middle-block", "block 43", 258, 0, 43 * kBlockBytes, 0x0028, "MQ4D-000123", 43},
+    {"error-first-block", "block 0", 0, Dfu::errWrite, kBlockBytes, 0x0028, "MQ4D-000123", 1},
+    {"error-middle-block", "block 43", 0, Dfu::errWrite, 44 * kBlockBytes, 0x0028, "MQ4D-000123", 44},
+    {"error-last-block", "block 87", 0, Dfu::errWrite, kImageSize, 0x0028, "MQ4D-000123", 88},
+    {"disconnect-mid-download", "block 43", 1167, 0, 43 * kBlockBytes, 0, nullptr, 43},
+    {"manifestation-error", "manifestation", 0, Dfu::errVerify, kImageSize, 0x0028, "MQ4D-000123", 88},
+    {"not-manifestation-tolerant", "", 0, 0, kImageSize, 0x0029, "MQ4D-000123", 88},
     {"transfer-size-0", "transfer size", 0, 0, 0, 0x0028, "MQ4D-000123", -1},
-    {"transfer-size-8191", "", 0, 0, imageSize, 0x0029, "MQ4D-000123", 88},
-    {"transfer-size-8192", "", 0, 0, imageSize, 0x0029, "MQ4D-000123", 88},
-    {"slow-poll", "", 0, 0, imageSize, 0x0029, "MQ4D-000123", 88 * 5},
+    {"transfer-size-8191", "", 0, 0, kImageSize, 0x0029, "MQ4D-000123", 88},
+    {"transfer-size-8192", "", 0, 0, kImageSize, 0x0029, "MQ4D-000123", 88},
+    {"slow-poll", "", 0, 0, kImageSize, 0x0029, "MQ4D-000123", 88 * 5},
     // Never reset, it stays in DFU mode: a host that waits for a restart waits in vain.
-    {"waits-for-reset-after-manifestation", "", 0, 0, imageSize, 0, nullptr, 88},
-    {"pulled-mid-download", "block 43", 1167, 0, 43 * blockBytes, 0, nullptr, 43},
+    {"waits-for-reset-after-manifestation", "", 0, 0, kImageSize, 0, nullptr, 88},
+    {"pulled-mid-download", "block 43", 1167, 0, 43 * kBlockBytes, 0, nullptr, 43},
     // A download into dfuERROR stalls; the reset brings it back in DFU mode, not in normal operation.
     {"left-in-dfu-error", "block 0", 31, 0, 0, 0, nullptr, 0},
     {"no-permission", "no device", 0, 0, 0, 0, nullptr, -1},
@@ -109,7 +109,7 @@ TEST_F(Faults, RequestThatNeverCompletesTakesTheHostsTimeout)
         sleep(std::chrono::milliseconds(10));
     const auto before = now();
     EXPECT_EQ(host.download(1, block), 258u);
-    EXPECT_EQ(now() - before, RawHost::requestTimeout);
+    EXPECT_EQ(now() - before, RawHost::kRequestTimeout);
     // The block never arrived: the device is still where it was.
     EXPECT_EQ(host.getState(), Dfu::dfuDnloadIdle);
     EXPECT_EQ(device->receivedImage().size(), 64u);

@@ -53,7 +53,7 @@ std::uint32_t RawHost::control(std::uint8_t requestType, std::uint8_t request, s
 {
     std::uint32_t moved = 0;
     const auto code = m_handle->controlTransfer(requestType, request, value, index, data.data(),
-                                                static_cast<std::uint16_t>(data.size()), requestTimeout, moved);
+                                                static_cast<std::uint16_t>(data.size()), kRequestTimeout, moved);
     if (transferred)
         *transferred = moved;
     return code;

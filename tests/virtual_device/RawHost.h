@@ -16,7 +16,7 @@ namespace VQ::VirtualDevice::Testing {
 
 class RawHost {
 public:
-    static constexpr std::chrono::milliseconds requestTimeout{500};
+    static constexpr std::chrono::milliseconds kRequestTimeout{500};
 
     struct tStatus {
         std::uint32_t code = 0; // of the bus

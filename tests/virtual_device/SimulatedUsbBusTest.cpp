@@ -62,7 +62,7 @@ TEST_F(Bus, TransfersTheHostStackWouldRefuseNeverReachTheDevice)
     std::uint32_t error = 0;
     auto handle = bus.open("1-4", error);
     std::uint32_t transferred = 99;
-    EXPECT_EQ(handle->controlTransfer(0x80, 6, 0x0100, 0, nullptr, 18, RawHost::requestTimeout, transferred), 87u);
+    EXPECT_EQ(handle->controlTransfer(0x80, 6, 0x0100, 0, nullptr, 18, RawHost::kRequestTimeout, transferred), 87u);
     EXPECT_EQ(transferred, 0u);
     EXPECT_EQ(device->dfuState(now()), Dfu::dfuIdle);
     EXPECT_TRUE(device->receivedImage().empty());

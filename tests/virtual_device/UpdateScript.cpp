@@ -13,9 +13,9 @@ namespace {
 
 using namespace std::chrono_literals;
 
-constexpr std::uint16_t normalProductId = 0x2400;
-constexpr std::uint16_t dfuProductId = 0x2402;
-constexpr int pollLimit = 1000;
+constexpr std::uint16_t kNormalProductId = 0x2400;
+constexpr std::uint16_t kDfuProductId = 0x2402;
+constexpr int kPollLimit = 1000;
 
 void sleepFor(std::chrono::milliseconds d)
 {
@@ -35,7 +35,7 @@ bool waitFor(RawHost& host, std::uint16_t productId, int seconds)
 // Polls until the block is written.
 bool settleBlock(RawHost& host, tUpdateOutcome& out)
 {
-    for (int i = 0; i < pollLimit; ++i) {
+    for (int i = 0; i < kPollLimit; ++i) {
         const auto status = host.getStatus();
         out.code = status.code;
         out.bStatus = status.bStatus;
@@ -54,7 +54,7 @@ bool settleBlock(RawHost& host, tUpdateOutcome& out)
 // Tolerant: polls through manifestation until the device is idle again.
 bool manifest(RawHost& host, tUpdateOutcome& out)
 {
-    for (int i = 0; i < pollLimit; ++i) {
+    for (int i = 0; i < kPollLimit; ++i) {
         const auto status = host.getStatus();
         out.code = status.code;
         out.bStatus = status.bStatus;
@@ -90,7 +90,7 @@ bool downloadImage(RawHost& host, std::span<const std::uint8_t> image, std::uint
 void findNormalDevice(RawHost& host, tUpdateOutcome& out)
 {
     host.close();
-    if (!waitFor(host, normalProductId, 30))
+    if (!waitFor(host, kNormalProductId, 30))
         return;
     out.productId = host.productId();
     out.revision = host.revision();
@@ -106,7 +106,7 @@ tUpdateOutcome runUpdate(RawHost& host, std::span<const std::uint8_t> image)
         out.failedAt = "no device";
         return out;
     }
-    if (host.productId() == normalProductId) {
+    if (host.productId() == kNormalProductId) {
         out.code = host.detach();
         if (out.code != 0) {
             out.failedAt = "detach";
@@ -115,7 +115,7 @@ tUpdateOutcome runUpdate(RawHost& host, std::span<const std::uint8_t> image)
         }
         host.close();
         sleepFor(5s);
-        if (!waitFor(host, dfuProductId, 15)) {
+        if (!waitFor(host, kDfuProductId, 15)) {
             out.failedAt = "dfu mode";
             return out;
         }

@@ -9,10 +9,10 @@ namespace VQ::VHL2::DescriptorParser {
 
 namespace {
 
-constexpr std::size_t interfaceLength = 9;
+constexpr std::size_t kInterfaceLength = 9;
 // Up to wTransferSize; DFU 1.0 descriptors end there, 1.1 adds bcdDFUVersion.
-constexpr std::size_t dfuFunctionalMinLength = 7;
-constexpr std::size_t dfuFunctionalVersionOffset = 7;
+constexpr std::size_t kDfuFunctionalMinLength = 7;
+constexpr std::size_t kDfuFunctionalVersionOffset = 7;
 
 std::uint16_t wordAt(std::span<const std::uint8_t> bytes, std::size_t at)
 {
@@ -39,7 +39,7 @@ void forEachDescriptor(std::span<const std::uint8_t> bytes, Visit visit)
 
 std::optional<tInterface> interfaceOf(std::span<const std::uint8_t> descriptor)
 {
-    if (descriptor[1] != interfaceType || descriptor.size() < interfaceLength)
+    if (descriptor[1] != interfaceType || descriptor.size() < kInterfaceLength)
         return std::nullopt;
     return tInterface{descriptor[2], descriptor[3], descriptor[5], descriptor[6], descriptor[7]};
 }
@@ -105,16 +105,16 @@ std::optional<Dfu::tInterface> parseDfuInterface(std::span<const std::uint8_t> c
         }
         if (!result || descriptor[1] != Dfu::functionalDescriptorType)
             return true;
-        if (descriptor.size() >= dfuFunctionalMinLength) {
+        if (descriptor.size() >= kDfuFunctionalMinLength) {
             Dfu::tFunctionalDescriptor functional;
             functional.attributes = descriptor[2];
             functional.detachTimeout = wordAt(descriptor, 3);
             functional.transferSize = wordAt(descriptor, 5);
             // A descriptor cut inside bcdDFUVersion still gives its low byte.
-            if (descriptor.size() > dfuFunctionalVersionOffset + 1)
-                functional.version = wordAt(descriptor, dfuFunctionalVersionOffset);
-            else if (descriptor.size() > dfuFunctionalVersionOffset)
-                functional.version = descriptor[dfuFunctionalVersionOffset];
+            if (descriptor.size() > kDfuFunctionalVersionOffset + 1)
+                functional.version = wordAt(descriptor, kDfuFunctionalVersionOffset);
+            else if (descriptor.size() > kDfuFunctionalVersionOffset)
+                functional.version = descriptor[kDfuFunctionalVersionOffset];
             result->functional = functional;
         }
         return false;

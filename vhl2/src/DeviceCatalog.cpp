@@ -2,6 +2,7 @@
 
 #include "VQ/VHL2/GuidTokens.h"
 #include "VQ/VHL2/InterfaceType.h"
+#include "VQ/VHL2/TargetDevice.h"
 
 #include <optional>
 #include <string>
@@ -11,21 +12,18 @@ namespace VQ::VHL2 {
 
 namespace {
 
-constexpr std::uint16_t makerVendorId = 0x1D2B;
-constexpr std::uint16_t mq4duoProductId = 0x2400;
-
 constexpr std::uint32_t genericUsb = typeCode(InterfaceType::GenericUsb);
 constexpr std::uint32_t hid = typeCode(InterfaceType::Hid);
 constexpr std::uint32_t vendorDriver = typeCode(InterfaceType::VendorDriver);
 
 // Constant-initialised, so the catalog's pointers to them are good from the
 // first moment of the process to its last.
-constexpr USBDeviceFilter anyUsbFilter{genericUsb, 0, 0, GuidTokens::usbDevice, "IOUSBDevice"};
-constexpr USBDeviceFilter anyHidFilter{hid, 0, 0, GuidTokens::hid, "IOHIDDevice"};
-constexpr USBDeviceFilter makerUsbFilter{genericUsb, makerVendorId, 0, GuidTokens::usbDevice, "IOUSBDevice"};
-constexpr USBDeviceFilter makerHidFilter{hid, makerVendorId, 0, GuidTokens::hid, "IOHIDDevice"};
-constexpr USBDeviceFilter mq4duoHidFilter{hid, makerVendorId, mq4duoProductId, GuidTokens::hid, "IOHIDDevice"};
-constexpr USBDeviceFilter mq4duoVendorDriverFilter{vendorDriver, makerVendorId, mq4duoProductId,
+constexpr USBDeviceFilter kAnyUsbFilter{genericUsb, 0, 0, GuidTokens::usbDevice, "IOUSBDevice"};
+constexpr USBDeviceFilter kAnyHidFilter{hid, 0, 0, GuidTokens::hid, "IOHIDDevice"};
+constexpr USBDeviceFilter kMakerUsbFilter{genericUsb, TargetDevice::vendorId, 0, GuidTokens::usbDevice, "IOUSBDevice"};
+constexpr USBDeviceFilter kMakerHidFilter{hid, TargetDevice::vendorId, 0, GuidTokens::hid, "IOHIDDevice"};
+constexpr USBDeviceFilter kMq4duoHidFilter{hid, TargetDevice::vendorId, TargetDevice::productId, GuidTokens::hid, "IOHIDDevice"};
+constexpr USBDeviceFilter kMq4duoVendorDriverFilter{vendorDriver, TargetDevice::vendorId, TargetDevice::productId,
                                                    GuidTokens::vendorDfu, "IOUSBDevice"};
 
 DeviceCatalogEntry groupRow(std::string name, std::string tag, const USBDeviceFilter& filter)
@@ -40,8 +38,8 @@ DeviceCatalogEntry mq4duoRow()
 {
     DeviceCatalogEntry row;
     row.names = {"Mixora Pilot Q4 Duo", "mq4du", "PD4410"};
-    row.filters = {&mq4duoHidFilter, &mq4duoVendorDriverFilter};
-    row.productId = mq4duoProductId;
+    row.filters = {&kMq4duoHidFilter, &kMq4duoVendorDriverFilter};
+    row.productId = TargetDevice::productId;
     row.attrByteA = 0;
     row.attrByteB = 4;
     row.descriptorSummary = "I-1 b10 W10 O-80 B2E O-E0 W4 B100 O-E1 W4 B100 O-E2 W4 B100 "
@@ -54,10 +52,10 @@ DeviceCatalogEntry mq4duoRow()
 std::vector<DeviceCatalogEntry> buildCatalog()
 {
     return {
-        groupRow("USB Devices", "USB", anyUsbFilter),
-        groupRow("HID Devices", "HID", anyHidFilter),
-        groupRow("VQ USB Devices", "VQUSB", makerUsbFilter),
-        groupRow("VQ HID Devices", "VQHID", makerHidFilter),
+        groupRow("USB Devices", "USB", kAnyUsbFilter),
+        groupRow("HID Devices", "HID", kAnyHidFilter),
+        groupRow("VQ USB Devices", "VQUSB", kMakerUsbFilter),
+        groupRow("VQ HID Devices", "VQHID", kMakerHidFilter),
         mq4duoRow(),
     };
 }

@@ -15,7 +15,7 @@ struct tQuirkRow {
     std::uint32_t quirks;
 };
 
-constexpr std::array quirkTable{
+constexpr std::array kQuirkTable{
     // The whole target family, in either mode.
     tQuirkRow{TargetDevice::vendorId, TargetDevice::productId, TargetDevice::familyMask,
               dfuQuirkFinalBlockEndsInIdle},
@@ -26,7 +26,7 @@ constexpr std::array quirkTable{
 std::uint32_t dfuQuirksOf(std::uint16_t vendorId, std::uint16_t productId)
 {
     std::uint32_t quirks = dfuQuirkNone;
-    for (const tQuirkRow& row : quirkTable) {
+    for (const tQuirkRow& row : kQuirkTable) {
         if (row.vendorId == vendorId && (productId & row.productMask) == row.productId)
             quirks |= row.quirks;
     }

@@ -8,9 +8,9 @@ namespace VQ::VHL2::GuidText {
 
 namespace {
 
-constexpr std::size_t registryLength = 38;
-constexpr std::array<std::size_t, 5> groupDigits{8, 4, 4, 4, 12};
-constexpr char hexDigits[] = "0123456789ABCDEF";
+constexpr std::size_t kRegistryLength = 38;
+constexpr std::array<std::size_t, 5> kGroupDigits{8, 4, 4, 4, 12};
+constexpr char kHexDigits[] = "0123456789ABCDEF";
 
 int hexValue(char c)
 {
@@ -30,10 +30,10 @@ bool readBytes(std::string_view text, tBytes& bytes)
 {
     std::size_t pos = 1;
     std::size_t byte = 0;
-    for (std::size_t group = 0; group < groupDigits.size(); ++group) {
+    for (std::size_t group = 0; group < kGroupDigits.size(); ++group) {
         if (group > 0 && text[pos++] != '-')
             return false;
-        for (std::size_t i = 0; i < groupDigits[group]; i += 2) {
+        for (std::size_t i = 0; i < kGroupDigits[group]; i += 2) {
             const int high = hexValue(text[pos]);
             const int low = hexValue(text[pos + 1]);
             if (high < 0 || low < 0)
@@ -59,14 +59,14 @@ GP::Guid fromBytes(const tBytes& b)
 void appendHex(std::string& out, std::uint64_t value, int digits)
 {
     for (int shift = (digits - 1) * 4; shift >= 0; shift -= 4)
-        out += hexDigits[(value >> shift) & 0xF];
+        out += kHexDigits[(value >> shift) & 0xF];
 }
 
 } // namespace
 
 std::optional<GP::Guid> parse(std::string_view text)
 {
-    if (text.size() != registryLength || text.front() != '{' || text.back() != '}')
+    if (text.size() != kRegistryLength || text.front() != '{' || text.back() != '}')
         return std::nullopt;
     tBytes bytes{};
     if (!readBytes(text, bytes))
@@ -77,7 +77,7 @@ std::optional<GP::Guid> parse(std::string_view text)
 std::string format(const GP::Guid& guid)
 {
     std::string out;
-    out.reserve(registryLength);
+    out.reserve(kRegistryLength);
     out += '{';
     appendHex(out, guid.data1, 8);
     out += '-';

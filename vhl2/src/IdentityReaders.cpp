@@ -11,14 +11,14 @@ namespace VQ::VHL2 {
 
 namespace {
 
-constexpr std::uint8_t standardDeviceToHost = 0x80;
-constexpr std::uint8_t getDescriptor = 6;
-constexpr std::uint16_t englishUs = 0x0409;
+constexpr std::uint8_t kStandardDeviceToHost = 0x80;
+constexpr std::uint8_t kGetDescriptor = 6;
+constexpr std::uint16_t kEnglishUs = 0x0409;
 
 std::uint32_t requestDescriptor(USBDevice::OSImpl& device, std::uint8_t type, std::uint8_t index,
                                 std::uint16_t language, std::span<std::uint8_t> buffer, std::uint32_t& received)
 {
-    return device.request(standardDeviceToHost, getDescriptor, std::uint16_t(type << 8 | index), language,
+    return device.request(kStandardDeviceToHost, kGetDescriptor, std::uint16_t(type << 8 | index), language,
                           buffer.data(), std::uint16_t(buffer.size()), &received);
 }
 
@@ -110,7 +110,7 @@ bool readStringDescriptor(USBDevice::OSImpl& device, std::uint8_t index, std::st
 {
     std::array<std::uint8_t, DescriptorParser::stringBufferLength> buffer{};
     std::uint32_t received = 0;
-    if (requestDescriptor(device, DescriptorParser::stringType, index, englishUs, buffer, received) != 0)
+    if (requestDescriptor(device, DescriptorParser::stringType, index, kEnglishUs, buffer, received) != 0)
         return false;
     auto decoded =
         DescriptorParser::decodeStringDescriptor(std::span(buffer).first(std::min<std::size_t>(received, buffer.size())));

@@ -6,9 +6,9 @@ namespace VQ::VHL2 {
 
 namespace {
 
-constexpr std::uint8_t vendorWordRequestType = 0xC0;
-constexpr std::uint8_t vendorWordRequest = 0xB3;
-constexpr std::uint16_t vendorWordFirstIndex = 28;
+constexpr std::uint8_t kVendorWordRequestType = 0xC0;
+constexpr std::uint8_t kVendorWordRequest = 0xB3;
+constexpr std::uint16_t kVendorWordFirstIndex = 28;
 
 } // namespace
 
@@ -63,9 +63,9 @@ bool USBDevice::readVendorWord(std::uint8_t n, std::uint32_t& value)
 {
     std::uint8_t word[2] = {};
     USBControlRequest request;
-    request.requestType = vendorWordRequestType;
-    request.request = vendorWordRequest;
-    request.index = std::uint16_t(vendorWordFirstIndex + n);
+    request.requestType = kVendorWordRequestType;
+    request.request = kVendorWordRequest;
+    request.index = std::uint16_t(kVendorWordFirstIndex + n);
     request.length = sizeof(word);
     request.data = word;
     if (controlTransfer(request) != 0 || request.transferred < sizeof(word))

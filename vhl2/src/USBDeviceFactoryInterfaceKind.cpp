@@ -6,10 +6,10 @@ namespace VQ::VHL2 {
 
 namespace {
 
-constexpr std::uint8_t hidClass = 0x03;
-constexpr std::uint8_t dfuClass = 0xFE;
-constexpr std::uint8_t dfuSubClass = 0x01;
-constexpr std::uint8_t vendorClass = 0xFF;
+constexpr std::uint8_t kHidClass = 0x03;
+constexpr std::uint8_t kDfuClass = 0xFE;
+constexpr std::uint8_t kDfuSubClass = 0x01;
+constexpr std::uint8_t kVendorClass = 0xFF;
 
 } // namespace
 
@@ -30,11 +30,11 @@ bool interfaceMatches(eInterfaceKind kind, std::uint8_t interfaceClass, std::uin
 {
     switch (kind) {
     case eInterfaceKind::dfu:
-        return interfaceClass == dfuClass && subClass == dfuSubClass;
+        return interfaceClass == kDfuClass && subClass == kDfuSubClass;
     case eInterfaceKind::hid:
-        return interfaceClass == hidClass;
+        return interfaceClass == kHidClass;
     case eInterfaceKind::vendor:
-        return interfaceClass == vendorClass;
+        return interfaceClass == kVendorClass;
     case eInterfaceKind::none:
     case eInterfaceKind::device:
         break;

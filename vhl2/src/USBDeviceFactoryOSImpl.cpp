@@ -17,14 +17,14 @@ namespace VQ::VHL2 {
 namespace {
 
 // A family whose second member reports the next product id.
-constexpr std::uint16_t pairedProductId = 0x1100;
+constexpr std::uint16_t kPairedProductId = 0x1100;
 
 bool idsAccepted(const USBDeviceFilter& filter, const USBDeviceInfo& info)
 {
     if (filter.vendorId != 0 && filter.vendorId != info.vendorId)
         return false;
     return filter.productId == 0 || filter.productId == info.productId
-           || (filter.productId == pairedProductId && info.productId == pairedProductId + 1);
+           || (filter.productId == kPairedProductId && info.productId == kPairedProductId + 1);
 }
 
 // Tokens name interfaces that every device of a kind has, so only a filter

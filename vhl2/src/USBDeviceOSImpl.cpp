@@ -18,13 +18,13 @@ namespace VQ::VHL2 {
 namespace {
 
 // What a request on a closed device gives, as a closed handle would.
-constexpr std::uint32_t invalidHandle = 6;
+constexpr std::uint32_t kInvalidHandle = 6;
 
-constexpr std::uint8_t standardDeviceToHost = 0x80;
-constexpr std::uint8_t getDescriptor = 6;
+constexpr std::uint8_t kStandardDeviceToHost = 0x80;
+constexpr std::uint8_t kGetDescriptor = 6;
 // One control transfer carries no more on this stack; a configuration longer
 // than that is read as far as it goes.
-constexpr std::size_t maxConfigurationLength = 4096;
+constexpr std::size_t kMaxConfigurationLength = 4096;
 
 // The bytes a request filled; never more than the buffer, whatever the bus says.
 template <std::size_t N>
@@ -146,7 +146,7 @@ std::uint32_t USBDevice::OSImpl::request(std::uint8_t requestType, std::uint8_t 
 
     std::shared_lock lock(m_mutex);
     if (!m_handle)
-        return invalidHandle;
+        return kInvalidHandle;
     std::uint32_t moved = 0;
     const std::uint32_t code = m_handle->controlTransfer(requestType, request, value, index, data, length,
                                                          std::chrono::milliseconds(kRequestTimeoutMs), moved);
@@ -171,15 +171,15 @@ std::uint32_t USBDevice::OSImpl::dfuInterface(std::optional<Dfu::tInterface>& an
     {
         std::shared_lock lock(m_mutex);
         if (!m_handle)
-            return invalidHandle;
+            return kInvalidHandle;
         if (!m_hasInterface)
             return UsbErrorCode::success; // the device itself is no DFU interface
         number = m_interfaceNumber;
     }
 
-    std::array<std::uint8_t, maxConfigurationLength> buffer{};
+    std::array<std::uint8_t, kMaxConfigurationLength> buffer{};
     const auto readConfiguration = [&](std::size_t length, std::uint32_t& got) {
-        return request(standardDeviceToHost, getDescriptor, std::uint16_t(DescriptorParser::configurationType << 8),
+        return request(kStandardDeviceToHost, kGetDescriptor, std::uint16_t(DescriptorParser::configurationType << 8),
                        0, buffer.data(), std::uint16_t(length), &got);
     };
     std::uint32_t got = 0;
@@ -187,7 +187,7 @@ std::uint32_t USBDevice::OSImpl::dfuInterface(std::optional<Dfu::tInterface>& an
         return code;
     const std::size_t total = DescriptorParser::configurationTotalLength(receivedPart(buffer, got));
     if (total > got) {
-        if (const auto code = readConfiguration(std::min(total, maxConfigurationLength), got))
+        if (const auto code = readConfiguration(std::min(total, kMaxConfigurationLength), got))
             return code;
     }
     // Bytes past wTotalLength are not part of the configuration.
@@ -200,7 +200,7 @@ std::uint32_t USBDevice::OSImpl::resetDevice()
 {
     std::shared_lock lock(m_mutex);
     if (!m_handle)
-        return invalidHandle;
+        return kInvalidHandle;
     return m_handle->resetDevice();
 }
 

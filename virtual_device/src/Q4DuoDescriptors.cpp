@@ -8,12 +8,12 @@ namespace VQ::VirtualDevice {
 
 namespace {
 
-constexpr std::uint8_t deviceType = 1;
-constexpr std::uint8_t configurationType = 2;
-constexpr std::uint8_t stringType = 3;
-constexpr std::uint8_t interfaceType = 4;
-constexpr std::uint8_t endpointType = 5;
-constexpr std::uint8_t classInterfaceType = 0x24;
+constexpr std::uint8_t kDeviceType = 1;
+constexpr std::uint8_t kConfigurationType = 2;
+constexpr std::uint8_t kStringType = 3;
+constexpr std::uint8_t kInterfaceType = 4;
+constexpr std::uint8_t kEndpointType = 5;
+constexpr std::uint8_t kClassInterfaceType = 0x24;
 
 std::uint8_t lo(std::uint16_t v) { return static_cast<std::uint8_t>(v & 0xFF); }
 std::uint8_t hi(std::uint16_t v) { return static_cast<std::uint8_t>(v >> 8); }
@@ -26,7 +26,7 @@ void append(std::vector<std::uint8_t>& out, std::initializer_list<std::uint8_t> 
 void appendInterface(std::vector<std::uint8_t>& out, std::uint8_t number, std::uint8_t endpoints, std::uint8_t cls,
                      std::uint8_t subClass, std::uint8_t protocol, std::uint8_t nameIndex)
 {
-    append(out, {9, interfaceType, number, 0, endpoints, cls, subClass, protocol, nameIndex});
+    append(out, {9, kInterfaceType, number, 0, endpoints, cls, subClass, protocol, nameIndex});
 }
 
 void appendFunctionalDescriptor(std::vector<std::uint8_t>& out, const VirtualQ4DuoProfile& profile,
@@ -47,12 +47,12 @@ void appendNormalInterfaces(std::vector<std::uint8_t>& out, const VirtualQ4DuoPr
                             const VirtualQ4DuoFaults& faults)
 {
     appendInterface(out, 0, 0, 0x01, 0x01, 0x00, 0);
-    append(out, {8, classInterfaceType, 0x01, 0x00, 0x01, 8, 0, 0}); // AC header, bcdADC 1.0, no streaming
+    append(out, {8, kClassInterfaceType, 0x01, 0x00, 0x01, 8, 0, 0}); // AC header, bcdADC 1.0, no streaming
     appendInterface(out, 1, 2, 0xFF, 0x00, 0x00, 0);
-    append(out, {7, endpointType, 0x01, 0x02, 64, 0, 0});
-    append(out, {7, endpointType, 0x81, 0x02, 64, 0, 0});
-    appendInterface(out, Q4DuoDescriptors::runtimeDfuInterface, 0, Dfu::interfaceClass, Dfu::interfaceSubClass,
-                    Dfu::runtimeProtocol, Q4DuoDescriptors::dfuInterfaceNameIndex);
+    append(out, {7, kEndpointType, 0x01, 0x02, 64, 0, 0});
+    append(out, {7, kEndpointType, 0x81, 0x02, 64, 0, 0});
+    appendInterface(out, Q4DuoDescriptors::kRuntimeDfuInterface, 0, Dfu::interfaceClass, Dfu::interfaceSubClass,
+                    Dfu::runtimeProtocol, Q4DuoDescriptors::kDfuInterfaceNameIndex);
     appendFunctionalDescriptor(out, profile, faults);
 }
 
@@ -60,7 +60,7 @@ void appendDfuModeInterfaces(std::vector<std::uint8_t>& out, const VirtualQ4DuoP
                              const VirtualQ4DuoFaults& faults)
 {
     appendInterface(out, 0, 0, Dfu::interfaceClass, Dfu::interfaceSubClass, Dfu::dfuModeProtocol,
-                    Q4DuoDescriptors::dfuInterfaceNameIndex);
+                    Q4DuoDescriptors::kDfuInterfaceNameIndex);
     appendFunctionalDescriptor(out, profile, faults);
 }
 
@@ -68,7 +68,7 @@ void appendDfuModeInterfaces(std::vector<std::uint8_t>& out, const VirtualQ4DuoP
 // first byte and decoding goes on after it.
 char32_t nextCodePoint(const std::string& text, std::size_t& pos)
 {
-    constexpr char32_t replacement = 0xFFFD;
+    constexpr char32_t kReplacement = 0xFFFD;
     const auto at = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
     const unsigned char lead = at(pos++);
     if (lead < 0x80)
@@ -83,18 +83,18 @@ char32_t nextCodePoint(const std::string& text, std::size_t& pos)
     } else if (lead >= 0xF0 && lead < 0xF5) {
         extra = 3, cp = lead & 0x07, smallest = 0x10000;
     } else {
-        return replacement;
+        return kReplacement;
     }
     if (text.size() - pos < extra)
-        return replacement;
+        return kReplacement;
     for (std::size_t i = 0; i < extra; ++i) {
         if ((at(pos + i) & 0xC0) != 0x80)
-            return replacement;
+            return kReplacement;
         cp = (cp << 6) | (at(pos + i) & 0x3F);
     }
     pos += extra;
     if (cp < smallest || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
-        return replacement;
+        return kReplacement;
     return cp;
 }
 
@@ -105,14 +105,14 @@ Q4DuoDescriptors::Q4DuoDescriptors(const VirtualQ4DuoProfile& profile, const Vir
 {
     const bool dfu = mode == eOperatingMode::dfu;
     const std::uint16_t productId = dfu ? profile.dfuProductId : profile.productId;
-    m_device = {18, deviceType, lo(0x0200), hi(0x0200), 0, 0, 0, 64,
+    m_device = {18, kDeviceType, lo(0x0200), hi(0x0200), 0, 0, 0, 64,
                 lo(profile.vendorId), hi(profile.vendorId), lo(productId), hi(productId),
-                lo(revision), hi(revision), manufacturerIndex, productIndex, serialNumberIndex, 1};
+                lo(revision), hi(revision), kManufacturerIndex, kProductIndex, kSerialNumberIndex, 1};
 
     m_interfaceCount = dfu ? 1 : 3;
-    m_dfuInterface = dfu ? 0 : runtimeDfuInterface;
+    m_dfuInterface = dfu ? 0 : kRuntimeDfuInterface;
     m_configuration.reserve(64);
-    append(m_configuration, {9, configurationType, 0, 0, m_interfaceCount, 1, 0, 0x80, 250});
+    append(m_configuration, {9, kConfigurationType, 0, 0, m_interfaceCount, 1, 0, 0x80, 250});
     if (dfu)
         appendDfuModeInterfaces(m_configuration, profile, faults);
     else
@@ -121,7 +121,7 @@ Q4DuoDescriptors::Q4DuoDescriptors(const VirtualQ4DuoProfile& profile, const Vir
     m_configuration[2] = lo(total);
     m_configuration[3] = hi(total);
 
-    m_strings.push_back({4, stringType, lo(englishUs), hi(englishUs)});
+    m_strings.push_back({4, kStringType, lo(kEnglishUs), hi(kEnglishUs)});
     m_strings.push_back(stringDescriptor(profile.manufacturer));
     m_strings.push_back(stringDescriptor(profile.product));
     m_strings.push_back(stringDescriptor(serialNumber));
@@ -138,7 +138,7 @@ std::span<const std::uint8_t> Q4DuoDescriptors::string(std::uint8_t index) const
 std::vector<std::uint8_t> Q4DuoDescriptors::stringDescriptor(const std::string& utf8)
 {
     constexpr std::size_t maxUnits = (255 - 2) / 2;
-    std::vector<std::uint8_t> out{0, stringType};
+    std::vector<std::uint8_t> out{0, kStringType};
     const auto put = [&](char16_t unit) {
         out.push_back(static_cast<std::uint8_t>(unit & 0xFF));
         out.push_back(static_cast<std::uint8_t>(unit >> 8));

@@ -42,7 +42,7 @@ std::uint32_t SimulatedUsbBusHandle::controlTransfer(std::uint8_t requestType, s
     const UsbSetup setup{requestType, request, value, index, length};
     const auto now = GP::clock().now();
     std::uint32_t code = Code::invalidParameter;
-    if (length <= maxDataLength && (data || length == 0)) {
+    if (length <= kMaxDataLength && (data || length == 0)) {
         const auto result =
             m_attachment->device().controlTransfer(m_enumeration, setup, std::span(data, length), now);
         switch (result.outcome) {

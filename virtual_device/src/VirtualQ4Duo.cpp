@@ -17,9 +17,9 @@ enum eStandardRequest : std::uint8_t {
     SetInterface = 11,
 };
 
-constexpr std::uint8_t vendorWordRequest = 0xB3;
-constexpr std::uint8_t vendorWordRequestType = 0xC0;
-constexpr std::uint16_t vendorWordFirstIndex = 28;
+constexpr std::uint8_t kVendorWordRequest = 0xB3;
+constexpr std::uint8_t kVendorWordRequestType = 0xC0;
+constexpr std::uint16_t kVendorWordFirstIndex = 28;
 
 std::uint8_t requestKind(const UsbSetup& setup) { return (setup.requestType >> 5) & 0x03; }
 std::uint8_t recipient(const UsbSetup& setup) { return setup.requestType & 0x1F; }
@@ -333,11 +333,11 @@ ControlTransferResult VirtualQ4Duo::getDescriptor(const UsbSetup& setup, std::sp
 ControlTransferResult VirtualQ4Duo::vendorRequest(const UsbSetup& setup, std::span<std::uint8_t> data) const
 {
     const auto& words = m_profile.vendorWords;
-    if (m_mode != eOperatingMode::normal || setup.requestType != vendorWordRequestType
-        || setup.request != vendorWordRequest || setup.index < vendorWordFirstIndex
-        || setup.index >= vendorWordFirstIndex + words.size())
+    if (m_mode != eOperatingMode::normal || setup.requestType != kVendorWordRequestType
+        || setup.request != kVendorWordRequest || setup.index < kVendorWordFirstIndex
+        || setup.index >= kVendorWordFirstIndex + words.size())
         return ControlTransferResult::stalled();
-    const std::uint16_t word = words[setup.index - vendorWordFirstIndex];
+    const std::uint16_t word = words[setup.index - kVendorWordFirstIndex];
     return answer(std::array<std::uint8_t, 2>{static_cast<std::uint8_t>(word & 0xFF),
                                              static_cast<std::uint8_t>(word >> 8)},
                  data);

@@ -7,8 +7,8 @@ namespace VQ::VirtualDevice {
 
 namespace {
 
-constexpr std::uint32_t middleBlock = 43;
-constexpr std::uint32_t lastBlock = 87;
+constexpr std::uint32_t kMiddleBlock = 43;
+constexpr std::uint32_t kLastBlock = 87;
 
 template <typename Change>
 VirtualQ4DuoFaults with(Change change)
@@ -39,17 +39,17 @@ std::vector<tNamedFault> makeCatalog()
         {"old-revision-after-update", "comes back after the update with the old revision",
          with([](F& f) { f.otherRevisionAfterUpdate = 0x0028; })},
         {"stall-first-block", "stalls the first block", with([](F& f) { f.stallAtBlock = 0; })},
-        {"stall-middle-block", "stalls a block in the middle", with([](F& f) { f.stallAtBlock = middleBlock; })},
-        {"stall-last-block", "stalls the last data block", with([](F& f) { f.stallAtBlock = lastBlock; })},
+        {"stall-middle-block", "stalls a block in the middle", with([](F& f) { f.stallAtBlock = kMiddleBlock; })},
+        {"stall-last-block", "stalls the last data block", with([](F& f) { f.stallAtBlock = kLastBlock; })},
         {"no-response-middle-block", "never finishes a block in the middle",
-         with([](F& f) { f.noResponseAtBlock = middleBlock; })},
+         with([](F& f) { f.noResponseAtBlock = kMiddleBlock; })},
         {"error-first-block", "errWRITE after the first block", with([](F& f) { f.errorAfterBlock = 0; })},
         {"error-middle-block", "errWRITE after a block in the middle",
-         with([](F& f) { f.errorAfterBlock = middleBlock; })},
+         with([](F& f) { f.errorAfterBlock = kMiddleBlock; })},
         {"error-last-block", "errWRITE after the last data block",
-         with([](F& f) { f.errorAfterBlock = lastBlock; })},
+         with([](F& f) { f.errorAfterBlock = kLastBlock; })},
         {"disconnect-mid-download", "drops off the bus in the middle of the download",
-         with([](F& f) { f.disconnectAtBlock = middleBlock; })},
+         with([](F& f) { f.disconnectAtBlock = kMiddleBlock; })},
         {"manifestation-error", "the image does not take (errVERIFY)",
          with([](F& f) { f.manifestationError = Dfu::errVerify; })},
         {"not-manifestation-tolerant", "restarts by itself after manifestation",
@@ -61,7 +61,7 @@ std::vector<tNamedFault> makeCatalog()
          })},
         {"pulled-mid-download", "unplugged in the middle of a download that erases its firmware",
          with([](F& f) {
-             f.disconnectAtBlock = middleBlock;
+             f.disconnectAtBlock = kMiddleBlock;
              f.erasesFirmwareOnDownload = true;
          })},
         {"left-in-dfu-error", "left by an interrupted update: DFU mode, dfuERROR, errFIRMWARE",

@@ -37,7 +37,7 @@ int exitCodeOf(eHeadlessEnd end)
 
 std::span<const std::pair<int, std::string_view>> exitCodeMeanings()
 {
-    static constexpr std::array<std::pair<int, std::string_view>, 12> meanings{{
+    static constexpr std::array<std::pair<int, std::string_view>, 12> kMeanings{{
         {exitUpdated, "the device has revision 0.2.9 (updated now, or it already had it)"},
         {exitCameBackWrong, "result 1, but the device came back with another revision or not at all"},
         {exitUsage, "the command line was not understood"},
@@ -51,7 +51,7 @@ std::span<const std::pair<int, std::string_view>> exitCodeMeanings()
         {exitUnusableTransferSize, "the device announces a transfer size no download can use; it was left alone"},
         {exitStopped, "stopped by SIGINT or SIGTERM at a safe point; a rerun continues"},
     }};
-    return meanings;
+    return kMeanings;
 }
 
 } // namespace VQ::MQ4DUO::CLI

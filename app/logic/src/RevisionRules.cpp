@@ -25,7 +25,7 @@ std::string newestRevisionText()
 
 bool updateNeeded(std::uint16_t bcd)
 {
-    return bcd < imageRevision;
+    return bcd < kImageRevision;
 }
 
 } // namespace VQ::MQ4DUO

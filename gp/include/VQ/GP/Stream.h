@@ -11,7 +11,7 @@ class Stream {
 public:
     // Byte order 1: integers are stored in the host's order; any other value:
     // byte-swapped.
-    static constexpr std::uint32_t HostByteOrder = 1;
+    static constexpr std::uint32_t kHostByteOrder = 1;
 
     explicit Stream(IStorage* storage = nullptr) : m_storage(storage) {}
     Stream(const Stream&) = delete;
@@ -39,11 +39,11 @@ protected:
     void setStorage(IStorage* storage) { m_storage = storage; }
 
 private:
-    bool swapped() const { return m_byteOrder != HostByteOrder; }
+    bool swapped() const { return m_byteOrder != kHostByteOrder; }
     void readBytes(void* destination, std::uint64_t count);
 
     IStorage* m_storage = nullptr;
-    std::uint32_t m_byteOrder = HostByteOrder;
+    std::uint32_t m_byteOrder = kHostByteOrder;
 };
 
 } // namespace VQ::GP

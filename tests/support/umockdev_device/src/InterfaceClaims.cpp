@@ -8,7 +8,7 @@ namespace VQ::UmockdevDevice {
 
 namespace {
 
-constexpr unsigned int claimBits = 64; // usbfs keeps its claims in one unsigned long
+constexpr unsigned int kClaimBits = 64; // usbfs keeps its claims in one unsigned long
 
 std::uint64_t bitOf(unsigned int number)
 {
@@ -50,7 +50,7 @@ bool InterfaceClaims::isClaimed(unsigned int number) const
 
 int InterfaceClaims::claim(UsbdevfsFile& file, unsigned int number)
 {
-    if (number >= claimBits)
+    if (number >= kClaimBits)
         return EINVAL;
     if (file.claimed & bitOf(number))
         return 0;
@@ -65,7 +65,7 @@ int InterfaceClaims::claim(UsbdevfsFile& file, unsigned int number)
 
 int InterfaceClaims::release(UsbdevfsFile& file, unsigned int number)
 {
-    if (number >= claimBits)
+    if (number >= kClaimBits)
         return EINVAL;
     if (!hasInterface(number))
         return ENOENT;
@@ -78,7 +78,7 @@ int InterfaceClaims::release(UsbdevfsFile& file, unsigned int number)
 
 int InterfaceClaims::use(UsbdevfsFile& file, unsigned int number)
 {
-    if (number >= claimBits)
+    if (number >= kClaimBits)
         return EINVAL;
     return (file.claimed & bitOf(number)) ? 0 : claim(file, number);
 }

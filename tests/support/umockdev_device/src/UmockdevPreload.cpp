@@ -14,7 +14,7 @@ namespace {
 
 // Set before the restart, so that a wrapper that fails to preload cannot
 // make the program restart for ever.
-constexpr char restartedMarker[] = "VQ_UMOCKDEV_RESTARTED";
+constexpr char kRestartedMarker[] = "VQ_UMOCKDEV_RESTARTED";
 
 std::string ownExecutable()
 {
@@ -40,11 +40,11 @@ void runUnderUmockdevPreload(char** argv)
 {
     if (umockdevPreloaded())
         return;
-    if (std::getenv(restartedMarker)) {
+    if (std::getenv(kRestartedMarker)) {
         std::fprintf(stderr, "umockdev-wrapper did not preload libumockdev-preload\n");
         std::_Exit(127);
     }
-    setenv(restartedMarker, "1", 1);
+    setenv(kRestartedMarker, "1", 1);
 #if defined(__SANITIZE_ADDRESS__)
     // The preload library comes before the sanitizer's runtime.
     const char* options = std::getenv("ASAN_OPTIONS");

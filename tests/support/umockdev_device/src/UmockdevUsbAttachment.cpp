@@ -17,11 +17,11 @@ using namespace std::chrono_literals;
 using VirtualDevice::UsbSetup;
 
 // Changes nobody announces (a test pulling the cable) are seen this late.
-constexpr auto followPeriod = 100ms;
-constexpr std::uint8_t getDescriptor = 6;
-constexpr std::uint8_t setConfiguration = 9;
-constexpr std::uint16_t stringDescriptor = 3 << 8;
-constexpr std::uint16_t longestString = 255;
+constexpr auto kFollowPeriod = 100ms;
+constexpr std::uint8_t kGetDescriptor = 6;
+constexpr std::uint8_t kSetConfiguration = 9;
+constexpr std::uint16_t kStringDescriptor = 3 << 8;
+constexpr std::uint16_t kLongestString = 255;
 
 // The string indexes the kernel reads: the device's three and those of the
 // configuration and its interfaces.
@@ -90,13 +90,13 @@ void UmockdevUsbAttachment::wake()
 void UmockdevUsbAttachment::follow(std::stop_token stop)
 {
     while (!stop.stop_requested()) {
-        GP::Clock::duration wait = followPeriod;
+        GP::Clock::duration wait = kFollowPeriod;
         {
             std::lock_guard lock(m_mutex);
             mirror();
             const auto now = GP::clock().now();
             if (const auto change = m_device->nextPresenceChange(now))
-                wait = std::clamp<GP::Clock::duration>(*change - now, GP::Clock::duration::zero(), followPeriod);
+                wait = std::clamp<GP::Clock::duration>(*change - now, GP::Clock::duration::zero(), kFollowPeriod);
         }
         std::unique_lock lock(m_wakeMutex);
         m_woken.wait_for(lock, stop, wait, [this] { return m_wakeRequested; });
@@ -122,13 +122,13 @@ tDeviceStrings UmockdevUsbAttachment::enumerate(const VirtualDevice::VirtualUsbD
         data.resize(result.outcome == VirtualDevice::eTransferOutcome::completed ? result.transferred : 0);
     };
     tDeviceStrings strings;
-    std::vector<std::uint8_t> languages(longestString);
-    ask({0x80, getDescriptor, stringDescriptor, 0, longestString}, languages);
+    std::vector<std::uint8_t> languages(kLongestString);
+    ask({0x80, kGetDescriptor, kStringDescriptor, 0, kLongestString}, languages);
     if (languages.size() >= 4) {
         const auto language = std::uint16_t(languages[2] | languages[3] << 8);
         for (const std::uint8_t index : stringIndexes(description)) {
-            std::vector<std::uint8_t> text(longestString);
-            ask({0x80, getDescriptor, std::uint16_t(stringDescriptor | index), language, longestString}, text);
+            std::vector<std::uint8_t> text(kLongestString);
+            ask({0x80, kGetDescriptor, std::uint16_t(kStringDescriptor | index), language, kLongestString}, text);
             strings.byIndex[index] = stringDescriptorText(text);
         }
     }
@@ -138,7 +138,7 @@ tDeviceStrings UmockdevUsbAttachment::enumerate(const VirtualDevice::VirtualUsbD
     strings.serialNumber = strings.byIndex[d[16]];
     if (const auto value = parseUsbConfiguration(description.configDescriptor).value) {
         std::vector<std::uint8_t> none;
-        ask({0x00, setConfiguration, value, 0, 0}, none);
+        ask({0x00, kSetConfiguration, value, 0, 0}, none);
     }
     return strings;
 }

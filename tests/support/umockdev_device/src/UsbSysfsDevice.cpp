@@ -8,7 +8,7 @@ namespace VQ::UmockdevDevice {
 
 namespace {
 
-constexpr int usbDeviceMajor = 189;
+constexpr int kUsbDeviceMajor = 189;
 
 std::uint16_t wordAt(const std::uint8_t* bytes)
 {
@@ -86,7 +86,7 @@ tSysfsDevice sysfsDevice(const VirtualDevice::VirtualUsbDevice::tDescription& de
         {"busnum", line(std::to_string(busNumber))},
         {"devnum", line(std::to_string(address))},
         {"devpath", line(portPath)},
-        {"dev", line(fmt::format("{}:{}", usbDeviceMajor, minor))},
+        {"dev", line(fmt::format("{}:{}", kUsbDeviceMajor, minor))},
         {"idVendor", line(fmt::format("{:04x}", vendorId))},
         {"idProduct", line(fmt::format("{:04x}", productId))},
         {"bcdDevice", line(fmt::format("{:04x}", bcdDevice))},
@@ -121,7 +121,7 @@ tSysfsDevice sysfsDevice(const VirtualDevice::VirtualUsbDevice::tDescription& de
     node.binaryAttributes.emplace_back("descriptors", std::move(raw));
 
     node.properties = {
-        {"MAJOR", std::to_string(usbDeviceMajor)},
+        {"MAJOR", std::to_string(kUsbDeviceMajor)},
         {"MINOR", std::to_string(minor)},
         {"DEVNAME", out.devnode},
         {"DEVTYPE", "usb_device"},

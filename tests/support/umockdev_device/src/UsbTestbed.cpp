@@ -11,8 +11,8 @@ namespace VQ::UmockdevDevice {
 
 namespace {
 
-constexpr std::uint8_t firstDeviceAddress = 2; // 1 is the root hub's
-constexpr std::uint8_t lastAddress = 127;
+constexpr std::uint8_t kFirstDeviceAddress = 2; // 1 is the root hub's
+constexpr std::uint8_t kLastAddress = 127;
 
 std::string valueOf(const tSysfsNode::tPairs& pairs, const std::string& key)
 {
@@ -79,8 +79,8 @@ std::string UsbTestbed::rootHub(std::uint8_t busNumber)
 std::uint8_t UsbTestbed::nextAddress(std::uint8_t busNumber)
 {
     std::lock_guard lock(m_mutex);
-    std::uint8_t& last = m_lastAddress.try_emplace(busNumber, firstDeviceAddress - 1).first->second;
-    last = last >= lastAddress ? firstDeviceAddress : std::uint8_t(last + 1);
+    std::uint8_t& last = m_lastAddress.try_emplace(busNumber, kFirstDeviceAddress - 1).first->second;
+    last = last >= kLastAddress ? kFirstDeviceAddress : std::uint8_t(last + 1);
     return last;
 }
 

@@ -25,13 +25,13 @@ using VirtualDevice::eTransferOutcome;
 using VirtualDevice::UsbSetup;
 using Clock = std::chrono::steady_clock;
 
-constexpr std::size_t setupLength = 8;
+constexpr std::size_t kSetupLength = 8;
 // Only what is emulated: no bulk data path, no mmap, no suspend control.
-constexpr std::uint32_t capabilities = USBDEVFS_CAP_REAP_AFTER_DISCONNECT;
-constexpr long highSpeed = 3;      // USB_SPEED_HIGH
-constexpr char usbfsDriver[] = "usbfs";
-constexpr unsigned int busyRetryMs = 2;
-constexpr int busyAttempts = 25;
+constexpr std::uint32_t kCapabilities = USBDEVFS_CAP_REAP_AFTER_DISCONNECT;
+constexpr long kHighSpeed = 3;      // USB_SPEED_HIGH
+constexpr char kUsbfsDriver[] = "usbfs";
+constexpr unsigned int kBusyRetryMs = 2;
+constexpr int kBusyAttempts = 25;
 
 struct tAnswer {
     long result = 0;
@@ -130,13 +130,13 @@ public:
             UsbdevfsFile& file = fileOf(client);
             file.busyRetry.reset();
             const auto answer = dispatch(client, file, request, controlTransfer, mayChangePresence);
-            if (answer && answer->error == EBUSY && file.busyAttempts < busyAttempts) {
+            if (answer && answer->error == EBUSY && file.busyAttempts < kBusyAttempts) {
                 // The kernel lets go of a closed file's interfaces before
                 // close() returns; umockdev hears of the close a little later.
                 // Asking again shortly keeps a program that claims right
                 // after closing another opening from seeing a stale claim.
                 ++file.busyAttempts;
-                file.busyRetry = startTimer(client, busyRetryMs, &Core::retry);
+                file.busyRetry = startTimer(client, kBusyRetryMs, &Core::retry);
             } else if (answer) {
                 file.busyAttempts = 0;
                 umockdev_ioctl_client_complete(client, answer->result, answer->error);
@@ -284,7 +284,7 @@ private:
             return failure(ENODEV);
         switch (request) {
         case USBDEVFS_GET_CAPABILITIES:
-            return writeValue<std::uint32_t>(client, capabilities);
+            return writeValue<std::uint32_t>(client, kCapabilities);
         case USBDEVFS_CLAIMINTERFACE:
             return withValue<unsigned int>(client, [&](unsigned int n) { return result(claims(file).claim(file, n)); });
         case USBDEVFS_RELEASEINTERFACE:
@@ -315,7 +315,7 @@ private:
         case USBDEVFS_CONNECTINFO:
             return connectInfo(client, file);
         case USBDEVFS_GET_SPEED:
-            return ok(highSpeed);
+            return ok(kHighSpeed);
         default:
             return failure(ENOTTY);
         }
@@ -365,7 +365,7 @@ private:
             return failure(EINVAL);
         // The only driver here is usbfs itself, on an interface some file holds.
         if (interfaces.isClaimed(dc->interface)) {
-            const bool named = std::strncmp(dc->driver, usbfsDriver, sizeof dc->driver) == 0;
+            const bool named = std::strncmp(dc->driver, kUsbfsDriver, sizeof dc->driver) == 0;
             if ((dc->flags & USBDEVFS_DISCONNECT_CLAIM_IF_DRIVER) && !named)
                 return failure(EBUSY);
             if ((dc->flags & USBDEVFS_DISCONNECT_CLAIM_EXCEPT_DRIVER) && named)
@@ -384,7 +384,7 @@ private:
         if (!claims(file).isClaimed(request->interface))
             return failure(ENODATA); // no kernel driver wants any of the device's interfaces
         std::memset(request->driver, 0, sizeof request->driver);
-        std::memcpy(request->driver, usbfsDriver, sizeof usbfsDriver);
+        std::memcpy(request->driver, kUsbfsDriver, sizeof kUsbfsDriver);
         return ok();
     }
 
@@ -435,14 +435,14 @@ private:
         const auto* urb = as<usbdevfs_urb>(urbData);
         if (urb->type != USBDEVFS_URB_TYPE_CONTROL)
             return failure(EINVAL);
-        if (urb->buffer_length < int(setupLength))
+        if (urb->buffer_length < int(kSetupLength))
             return failure(EINVAL);
         auto buffer = resolve(urbData.get(), offsetof(usbdevfs_urb, buffer), std::size_t(urb->buffer_length));
         if (!buffer)
             return failure(EFAULT);
         const std::uint8_t* packet = buffer->data;
         const UsbSetup setup{packet[0], packet[1], wordAt(packet + 2), wordAt(packet + 4), wordAt(packet + 6)};
-        if (std::size_t(urb->buffer_length) < setupLength + setup.length)
+        if (std::size_t(urb->buffer_length) < kSetupLength + setup.length)
             return failure(EINVAL);
         if (const int error = claims(file).checkRecipient(file, setup))
             return failure(error);
@@ -452,7 +452,7 @@ private:
         submitted.buffer = std::move(buffer);
         submitted.setup = setup;
         submitted.submitted = Clock::now();
-        std::vector<std::uint8_t> data(packet + setupLength, packet + setupLength + setup.length);
+        std::vector<std::uint8_t> data(packet + kSetupLength, packet + kSetupLength + setup.length);
         if (setup.deviceToHost())
             std::fill(data.begin(), data.end(), 0);
         const auto outcome = m_device->controlTransfer(file.enumeration, setup, data, GP::clock().now());
@@ -497,7 +497,7 @@ private:
         raw->actual_length = int(urb.length);
         raw->error_count = 0;
         if (!urb.received.empty())
-            std::memcpy(urb.buffer->data + setupLength, urb.received.data(), urb.received.size());
+            std::memcpy(urb.buffer->data + kSetupLength, urb.received.data(), urb.received.size());
         umockdev_ioctl_data_set_ptr(target.get(), 0, urb.urb.get());
         return ok();
     }

@@ -15,14 +15,14 @@ class FixedString {
     static_assert(N >= 2 && N <= 257, "the length must fit the length byte");
 
 public:
-    static constexpr std::size_t maxLength = N - 2;
+    static constexpr std::size_t kMaxLength = N - 2;
 
     constexpr FixedString() noexcept = default;
 
     // For literals: one that does not fit does not compile, so a comparison
     // with a long literal can never match a cut-down copy of it.
     template <std::size_t M>
-        requires(M - 1 <= maxLength)
+        requires(M - 1 <= kMaxLength)
     constexpr FixedString(const char (&text)[M]) noexcept
     {
         std::size_t length = 0;
@@ -31,7 +31,7 @@ public:
         assign(std::string_view(text, length));
     }
 
-    // Text longer than maxLength is cut there.
+    // Text longer than kMaxLength is cut there.
     constexpr explicit FixedString(std::string_view text) noexcept { assign(text); }
 
     constexpr FixedString(const FixedString& other) noexcept { *this = other; }
@@ -68,7 +68,7 @@ public:
 private:
     constexpr void assign(std::string_view text) noexcept
     {
-        const std::size_t length = std::min(text.size(), maxLength);
+        const std::size_t length = std::min(text.size(), kMaxLength);
         m_length = static_cast<std::uint8_t>(length);
         std::copy_n(text.data(), length, m_chars);
         m_chars[length] = '\0';

@@ -17,12 +17,12 @@ namespace VQ::VirtualDevice {
 
 class Q4DuoDescriptors {
 public:
-    static constexpr std::uint8_t manufacturerIndex = 1;
-    static constexpr std::uint8_t productIndex = 2;
-    static constexpr std::uint8_t serialNumberIndex = 3;
-    static constexpr std::uint8_t dfuInterfaceNameIndex = 4;
-    static constexpr std::uint8_t runtimeDfuInterface = 2;
-    static constexpr std::uint16_t englishUs = 0x0409;
+    static constexpr std::uint8_t kManufacturerIndex = 1;
+    static constexpr std::uint8_t kProductIndex = 2;
+    static constexpr std::uint8_t kSerialNumberIndex = 3;
+    static constexpr std::uint8_t kDfuInterfaceNameIndex = 4;
+    static constexpr std::uint8_t kRuntimeDfuInterface = 2;
+    static constexpr std::uint16_t kEnglishUs = 0x0409;
 
     Q4DuoDescriptors(const VirtualQ4DuoProfile& profile, const VirtualQ4DuoFaults& faults, eOperatingMode mode,
                      std::uint16_t revision, const std::string& serialNumber);

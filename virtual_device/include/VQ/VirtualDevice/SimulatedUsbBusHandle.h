@@ -16,7 +16,7 @@ namespace VQ::VirtualDevice {
 class SimulatedUsbBusHandle final : public VHL2::UsbBusHandle {
 public:
     // Control transfers on Linux carry at most this many data bytes (usbfs).
-    static constexpr std::uint16_t maxDataLength = 4096;
+    static constexpr std::uint16_t kMaxDataLength = 4096;
 
     SimulatedUsbBusHandle(std::shared_ptr<BusAttachment> attachment, std::shared_ptr<RequestLog> log,
                           std::uint32_t enumeration, std::uint16_t productId);

@@ -8,7 +8,7 @@ namespace VQ::MQ4DUO {
 
 // The revision of the embedded firmware image: a constant of the program,
 // never read from the image itself.
-inline constexpr std::uint16_t imageRevision = 0x0029;
+inline constexpr std::uint16_t kImageRevision = 0x0029;
 
 // "major.minor.patch" from the high byte and the two low nibbles, unpadded.
 std::string revisionText(std::uint16_t bcd);

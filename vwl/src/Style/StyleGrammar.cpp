@@ -223,7 +223,7 @@ public:
 
 private:
     StyleParser2& m_parser;
-    const std::string& m_name;
+    const std::string m_name;
     std::vector<It> m_lineStarts;
     StyleRule m_rule;
     StyleSelector m_selector;

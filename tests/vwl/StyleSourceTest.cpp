@@ -61,6 +61,7 @@ TEST(StyleSources, AMissingFileOrAClosedStreamIsNotParsed)
 {
     StyleParser2 parser;
     EXPECT_FALSE(parser.processFile(std::string(TEST_DATA_DIR) + "/no-such-sheet.txt"));
+    EXPECT_FALSE(parser.processFile(std::string(TEST_DATA_DIR) + "/imports"));
     GP::MemoryStorage closed;
     GP::Stream stream(&closed);
     EXPECT_FALSE(parser.processStream(stream, "closed"));

@@ -4,7 +4,7 @@
 // difference is the cost of the text itself.
 #include "AllocationCounter.h"
 
-#include "EmbeddedResources.h"
+#include "VQ/MQ4DUO/EmbeddedResources.h"
 #include "VQ/GP/MemoryStorage.h"
 #include "VQ/GP/ResourceRegistry.h"
 #include "VQ/GP/Stream.h"

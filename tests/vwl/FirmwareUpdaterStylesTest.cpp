@@ -2,7 +2,7 @@
 // application reads it.
 #include "StyleTestSupport.h"
 
-#include "EmbeddedResources.h"
+#include "VQ/MQ4DUO/EmbeddedResources.h"
 #include "VQ/GP/ResourceRegistry.h"
 #include "VQ/GP/ResourceStream.h"
 #include "VQ/VWL/Style/StyleErrorListeners.h"

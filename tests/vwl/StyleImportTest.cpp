@@ -155,9 +155,9 @@ TEST(StyleImport, NestingIsBounded)
     EndlessSource source;
     StyleParser2 parser(&source);
     parser.processString("@import url(\"n\");");
-    EXPECT_EQ(source.texts.size(), std::size_t(StyleParser2::MaxImportDepth));
-    EXPECT_EQ(parser.rules().size(), std::size_t(StyleParser2::MaxImportDepth));
-    const std::string deepest = "n" + std::string(StyleParser2::MaxImportDepth - 1, 'x');
+    EXPECT_EQ(source.texts.size(), std::size_t(StyleParser2::kMaxImportDepth));
+    EXPECT_EQ(parser.rules().size(), std::size_t(StyleParser2::kMaxImportDepth));
+    const std::string deepest = "n" + std::string(StyleParser2::kMaxImportDepth - 1, 'x');
     EXPECT_EQ(StyleTest::messagesOf(parser, deepest),
               (std::vector<std::string>{"1: PARSER ERROR at line 1: Failed to import stylesheet " + deepest + "x"}));
     EXPECT_EQ(parser.errorCount(), 1u);

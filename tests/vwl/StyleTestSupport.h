@@ -83,7 +83,7 @@ inline std::vector<std::string> describeRules(const StyleParser2& parser)
 
 // The messages of one sheet, in line order.
 inline std::vector<std::string> messagesOf(const StyleParser2& parser,
-                                           const std::string& sheet = std::string(StyleParser2::StringSheetName))
+                                           const std::string& sheet = std::string(StyleParser2::kStringSheetName))
 {
     std::vector<std::string> messages;
     const auto found = parser.errors().find(sheet);

@@ -21,7 +21,7 @@ namespace fusion = boost::fusion;
 using It = const char*;
 using tRange = boost::iterator_range<It>;
 
-constexpr char EndOfLine = '\n';
+constexpr char kEndOfLine = '\n';
 
 // Numbers never read "nan" or "inf": those are identifiers in a stylesheet.
 struct FloatPolicies : qi::real_policies<float> {
@@ -48,7 +48,7 @@ PropertyValue makeValue(PropertyValue::tValue value, Property::eUnit unit)
 // What an expectation failure names, as the message says it.
 std::string expectedText(const boost::spirit::info& what)
 {
-    static const std::array<std::string_view, 27> namedRules = {
+    static const std::array<std::string_view, 27> kNamedRules = {
         "Identifier",       "String",        "TypeSelector",    "StyleSelector",   "ElementSelector",
         "AttributeSelector", "StateSelector", "SimpleSelector",  "SelectorRelations", "Color",
         "NumericProperty",  "BoolProperty",  "URLProperty",     "ColorProperty",   "ConstantProperty",
@@ -77,7 +77,7 @@ std::string expectedText(const boost::spirit::info& what)
         return "attribute declaration";
     if (tag == "QuotedString")
         return "string";
-    if (std::find(namedRules.begin(), namedRules.end(), tag) != namedRules.end())
+    if (std::find(kNamedRules.begin(), kNamedRules.end(), tag) != kNamedRules.end())
         return tag;
     return "unnamed-rule";
 }
@@ -106,7 +106,7 @@ public:
         return int(std::upper_bound(m_lineStarts.begin(), m_lineStarts.end(), position) - m_lineStarts.begin());
     }
 
-    // Skips to the target character (EndOfLine for any end of line) without
+    // Skips to the target character (kEndOfLine for any end of line) without
     // looking into comments; returns the position of the target, or the one
     // after it when it is consumed, or the end.
     static It skipTo(It from, It last, char target, bool consume)
@@ -126,12 +126,12 @@ public:
                 p = p == last ? last : p + 2;
                 continue;
             }
-            if (target == EndOfLine && (*p == '\r' || *p == '\n')) {
+            if (target == kEndOfLine && (*p == '\r' || *p == '\n')) {
                 if (!consume)
                     return p;
                 return p + ((*p == '\r' && p + 1 != last && p[1] == '\n') ? 2 : 1);
             }
-            if (target != EndOfLine && *p == target)
+            if (target != kEndOfLine && *p == target)
                 return consume ? p + 1 : p;
             // An unclosed attribute selector ends where the block begins.
             if (target == ']' && (*p == '{' || *p == '}'))
@@ -150,7 +150,7 @@ public:
     {
         if (m_statementStart && lineAt(m_statementStart) < lineAt(where) && firstOnItsLine(where))
             return where;
-        return skipTo(where, last, EndOfLine, true);
+        return skipTo(where, last, kEndOfLine, true);
     }
 
     void reportExpectation(It where, const boost::spirit::info& what)
@@ -285,7 +285,7 @@ public:
         // declaration or rule given up leaves nothing behind: what it read
         // is only kept when it completes.
         qi::on_error<qi::retry>(AttributeSelector, Recovery{s, ']', true});
-        qi::on_error<qi::retry>(Selector, Recovery{s, EndOfLine, true});
+        qi::on_error<qi::retry>(Selector, Recovery{s, kEndOfLine, true});
         qi::on_error<qi::accept>(Declaration, Recovery{s, '}', false});
         qi::on_error<qi::accept>(Style, Recovery{s, '}', true});
         qi::on_error<qi::retry>(Stylesheet, StatementRecovery{s});

@@ -104,7 +104,7 @@ bool StyleParser2::processString(const char* text)
 {
     if (!text)
         return false;
-    return parseBuffer(std::string_view(text, std::strlen(text)), std::string(StringSheetName));
+    return parseBuffer(std::string_view(text, std::strlen(text)), std::string(kStringSheetName));
 }
 
 bool StyleParser2::parseDetected(std::string_view buffer, const std::string& name)
@@ -165,7 +165,7 @@ void StyleParser2::importStylesheet(const std::string& sheet, int line, const st
 
 bool StyleParser2::loadImport(const std::string& name, const std::string& key, const std::string& importingPath)
 {
-    if (m_depth >= MaxImportDepth)
+    if (m_depth >= kMaxImportDepth)
         return false;
     m_importGuard.insert(name);
     if (!key.empty())

@@ -48,9 +48,9 @@ public:
     };
 
     // The sheet name of text handed over as a string.
-    static constexpr std::string_view StringSheetName = "(StyleParser2::processString)";
+    static constexpr std::string_view kStringSheetName = "(StyleParser2::processString)";
     // Imports nest at most this deep; a deeper one fails to import.
-    static constexpr int MaxImportDepth = 32;
+    static constexpr int kMaxImportDepth = 32;
 
     // Without a source, relative imports are files beside the importing one.
     explicit StyleParser2(IStylesheetSource* source = nullptr) : m_source(source) {}

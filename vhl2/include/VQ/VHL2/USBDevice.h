@@ -27,7 +27,7 @@ public:
     bool open(const USBDeviceOSHandle& path);
     virtual void close();
 
-    // Returns 0 or the platform error code (14 out of memory, 258 time-out).
+    // Returns 0 or a UsbErrorCode (outOfMemory, timeout, ...).
     virtual std::uint32_t controlTransfer(USBControlRequest& request);
 
     // The vendor request 0xB3 at index 28 + n. True when 2 bytes came back;

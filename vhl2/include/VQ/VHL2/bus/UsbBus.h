@@ -59,7 +59,8 @@ public:
     virtual bool presentDevices(std::vector<tUsbBusDevice>& out) = 0;
 
     // Opens the device at location ("<bus>-<port path>"). Returns null and
-    // sets error (2 when nothing is there) when it cannot be opened.
+    // sets error (UsbErrorCode::notFound when nothing is there) when it cannot
+    // be opened.
     virtual std::unique_ptr<UsbBusHandle> open(const std::string& location, std::uint32_t& error) = 0;
 
     // The other processes that have device's node open, "name (pid N)" each,

@@ -4,6 +4,7 @@
 
 #include "VQ/VirtualDevice/VirtualQ4DuoFaultCatalog.h"
 
+#include <algorithm>
 #include <charconv>
 
 #include <fmt/format.h>
@@ -93,8 +94,11 @@ std::string headlessUsage(std::string_view program)
     for (const auto& [code, meaning] : exitCodeMeanings())
         usage += fmt::format("  {}  {}\n", code, meaning);
     usage += "\nFaults of the virtual device:\n";
+    std::size_t nameWidth = 0;
     for (const auto& fault : VirtualDevice::namedFaults())
-        usage += fmt::format("  {:<28}{}\n", fault.name, fault.description);
+        nameWidth = std::max(nameWidth, std::string_view(fault.name).size());
+    for (const auto& fault : VirtualDevice::namedFaults())
+        usage += fmt::format("  {:<{}}  {}\n", fault.name, nameWidth, fault.description);
     return usage;
 }
 

@@ -3,10 +3,12 @@
 // promises: valid UTF-8, lengths within what arrived, paths that read back.
 #include "VQ/GP/UsbDevicePath.h"
 #include "VQ/VHL2/DescriptorParser.h"
+#include "VQ/VHL2/DfuProtocol.h"
 #include "src/IdentityReaders.h"
 #include "VQ/VHL2/Utf16.h"
 #include "VQ/VHL2/UsbDevicePathParser.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -79,10 +81,13 @@ void configuration(std::span<const std::uint8_t> bytes)
     DescriptorParser::configurationTotalLength(rest);
     const auto interfaces = DescriptorParser::parseInterfaces(rest);
     require(interfaces.size() <= rest.size() / 9);
-    const auto attributes = DescriptorParser::parseDfuAttributes(rest, interface);
-    require(attributes.received == 0 || attributes.received == 1 || attributes.received == 7);
-    if (attributes.received == 0)
-        require(attributes.bytes == decltype(attributes.bytes){});
+    // A DFU interface found must be one of the interfaces listed, with its protocol.
+    if (const auto dfu = DescriptorParser::parseDfuInterface(rest, interface)) {
+        require(std::any_of(interfaces.begin(), interfaces.end(), [&](const auto& listed) {
+            return listed.number == interface && listed.interfaceClass == Dfu::interfaceClass
+                   && listed.subClass == Dfu::interfaceSubClass && listed.protocol == dfu->protocol;
+        }));
+    }
     DescriptorParser::parseDeviceDescriptor(rest);
 }
 

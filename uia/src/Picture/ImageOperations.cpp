@@ -5,6 +5,10 @@
 #include <algorithm>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace VQ::UIA::ImageOperations {
 
 namespace {
@@ -73,16 +77,67 @@ void resizeNearest(const std::uint32_t* source, std::int32_t sourceWidth, std::i
     }
 }
 
-// One source row interpolated horizontally: four channels per pixel, each times 256.
-void interpolateRow(const std::uint32_t* line, const std::vector<tTap>& taps, std::uint16_t* out)
+// One source row interpolated horizontally: four channels per pixel, each
+// times 128 (15 bits, so that the vertical step can use signed 16-bit products).
+void interpolateRow(const std::uint32_t* line, const std::vector<tTap>& taps, std::int16_t* out)
 {
-    for (std::size_t x = 0; x < taps.size(); ++x) {
+    std::size_t x = 0;
+#if defined(__SSE2__)
+    const __m128i zero = _mm_setzero_si128();
+    for (; x + 2 <= taps.size(); x += 2) {
+        const tTap& t0 = taps[x];
+        const tTap& t1 = taps[x + 1];
+        const __m128i a = _mm_unpacklo_epi8(
+            _mm_unpacklo_epi32(_mm_cvtsi32_si128(int(line[t0.first])), _mm_cvtsi32_si128(int(line[t1.first]))), zero);
+        const __m128i b = _mm_unpacklo_epi8(
+            _mm_unpacklo_epi32(_mm_cvtsi32_si128(int(line[t0.second])), _mm_cvtsi32_si128(int(line[t1.second]))), zero);
+        const short w0 = short(t0.weight), w1 = short(t1.weight);
+        const __m128i w = _mm_setr_epi16(w0, w0, w0, w0, w1, w1, w1, w1);
+        const __m128i v = _mm_sub_epi16(_mm_set1_epi16(256), w);
+        const __m128i sum = _mm_add_epi16(_mm_mullo_epi16(a, v), _mm_mullo_epi16(b, w));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 4 * x), _mm_srli_epi16(sum, 1));
+    }
+#endif
+    for (; x < taps.size(); ++x) {
         const std::uint32_t a = line[taps[x].first], b = line[taps[x].second];
         const std::uint32_t w = taps[x].weight, v = 256 - w;
         for (int c = 0; c < 4; ++c) {
             const int shift = 8 * c;
-            out[4 * x + std::size_t(c)] = std::uint16_t(((a >> shift) & 0xFF) * v + ((b >> shift) & 0xFF) * w);
+            out[4 * x + std::size_t(c)] = std::int16_t((((a >> shift) & 0xFF) * v + ((b >> shift) & 0xFF) * w) >> 1);
         }
+    }
+}
+
+// Blends two interpolated rows with the vertical weight into output pixels.
+void blendRows(const std::int16_t* upper, const std::int16_t* lower, std::uint32_t weight, std::uint32_t* out,
+               std::int32_t width)
+{
+    const std::int32_t v = 256 - std::int32_t(weight), w = std::int32_t(weight);
+    std::int32_t x = 0;
+#if defined(__SSE2__)
+    const __m128i weights = _mm_setr_epi16(short(v), short(w), short(v), short(w), short(v), short(w), short(v), short(w));
+    const __m128i half = _mm_set1_epi32(1 << 14);
+    auto two = [&](const std::int16_t* t, const std::int16_t* b) {
+        const __m128i top = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t));
+        const __m128i bottom = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b));
+        const __m128i low = _mm_srai_epi32(_mm_add_epi32(_mm_madd_epi16(_mm_unpacklo_epi16(top, bottom), weights), half), 15);
+        const __m128i high = _mm_srai_epi32(_mm_add_epi32(_mm_madd_epi16(_mm_unpackhi_epi16(top, bottom), weights), half), 15);
+        return _mm_packs_epi32(low, high);
+    };
+    for (; x + 4 <= width; x += 4) {
+        const std::size_t at = 4 * std::size_t(x);
+        const __m128i first = two(upper + at, lower + at);
+        const __m128i second = two(upper + at + 8, lower + at + 8);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + x), _mm_packus_epi16(first, second));
+    }
+#endif
+    for (; x < width; ++x) {
+        const std::int16_t* t = upper + 4 * std::size_t(x);
+        const std::int16_t* b = lower + 4 * std::size_t(x);
+        std::uint32_t pixel = 0;
+        for (int c = 0; c < 4; ++c)
+            pixel |= std::uint32_t((t[c] * v + b[c] * w + (1 << 14)) >> 15) << (8 * c);
+        out[x] = pixel;
     }
 }
 
@@ -93,7 +148,7 @@ void resizeLinear(const std::uint32_t* source, std::int32_t sourceWidth, std::in
     const auto rows = linearTaps(sourceHeight, destinationHeight);
     const std::size_t channels = 4 * std::size_t(destinationWidth);
     // The work buffer: the two interpolated source rows the current output row lies between.
-    std::vector<std::uint16_t> upper(channels), lower(channels);
+    std::vector<std::int16_t> upper(channels), lower(channels);
     std::int32_t upperRow = -1, lowerRow = -1;
     for (std::int32_t y = 0; y < destinationHeight; ++y) {
         const tTap& tap = rows[std::size_t(y)];
@@ -108,24 +163,78 @@ void resizeLinear(const std::uint32_t* source, std::int32_t sourceWidth, std::in
             interpolateRow(source + std::size_t(tap.second) * std::size_t(sourceWidth), columns, lower.data());
             lowerRow = tap.second;
         }
-        const std::uint32_t w = tap.weight, v = 256 - w;
-        std::uint32_t* out = destination + std::size_t(y) * std::size_t(destinationWidth);
-        for (std::int32_t x = 0; x < destinationWidth; ++x) {
-            const std::uint16_t* t = upper.data() + 4 * std::size_t(x);
-            const std::uint16_t* b = lower.data() + 4 * std::size_t(x);
-            std::uint32_t pixel = 0;
-            for (int c = 0; c < 4; ++c)
-                pixel |= ((t[c] * v + b[c] * w + 32768) >> 16) << (8 * c);
-            out[x] = pixel;
-        }
+        blendRows(upper.data(), lower.data(), tap.weight, destination + std::size_t(y) * std::size_t(destinationWidth),
+                  destinationWidth);
     }
 }
 
 } // namespace
 
+#if defined(__SSE2__)
+namespace {
+
+// Over an opaque destination the formula reduces to round((s*as + d*(255-as)) / 255)
+// per channel with alpha 255, which fits 16-bit lanes: round(x / 255) for
+// x <= 65025 is exactly (x + 128 + ((x + 128) >> 8)) >> 8.
+inline __m128i divideBy255(__m128i x)
+{
+    x = _mm_add_epi16(x, _mm_set1_epi16(128));
+    return _mm_srli_epi16(_mm_add_epi16(x, _mm_srli_epi16(x, 8)), 8);
+}
+
+inline bool allOpaque(__m128i pixels)
+{
+    const __m128i alpha = _mm_srli_epi32(pixels, 24);
+    return _mm_movemask_epi8(_mm_cmpeq_epi32(alpha, _mm_set1_epi32(255))) == 0xFFFF;
+}
+
+// Four pixels of a colour (its channels times its alpha, and 255 - alpha in
+// every lane) over four opaque pixels.
+inline __m128i colourOverOpaque(__m128i d, __m128i weighted, __m128i rest)
+{
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i low = divideBy255(_mm_add_epi16(weighted, _mm_mullo_epi16(_mm_unpacklo_epi8(d, zero), rest)));
+    const __m128i high = divideBy255(_mm_add_epi16(weighted, _mm_mullo_epi16(_mm_unpackhi_epi8(d, zero), rest)));
+    return _mm_or_si128(_mm_packus_epi16(low, high), _mm_set1_epi32(int(0xFF000000u)));
+}
+
+// Four source pixels, each with its own alpha, over four opaque pixels.
+inline __m128i sourceOverOpaque(__m128i s, __m128i d)
+{
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i full = _mm_set1_epi16(255);
+    auto half = [&](__m128i s16, __m128i d16) {
+        // Each pixel's alpha into all four of its lanes.
+        __m128i alpha = _mm_shufflelo_epi16(s16, _MM_SHUFFLE(3, 3, 3, 3));
+        alpha = _mm_shufflehi_epi16(alpha, _MM_SHUFFLE(3, 3, 3, 3));
+        const __m128i x = _mm_add_epi16(_mm_mullo_epi16(s16, alpha), _mm_mullo_epi16(d16, _mm_sub_epi16(full, alpha)));
+        return divideBy255(x);
+    };
+    const __m128i low = half(_mm_unpacklo_epi8(s, zero), _mm_unpacklo_epi8(d, zero));
+    const __m128i high = half(_mm_unpackhi_epi8(s, zero), _mm_unpackhi_epi8(d, zero));
+    return _mm_or_si128(_mm_packus_epi16(low, high), _mm_set1_epi32(int(0xFF000000u)));
+}
+
+} // namespace
+#endif
+
 void setPixels(std::uint32_t* destination, std::size_t count, std::uint32_t value)
 {
-    std::fill_n(destination, count, value);
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    const __m128i four = _mm_set1_epi32(int(value));
+    for (; i + 16 <= count; i += 16) {
+        auto* out = reinterpret_cast<__m128i*>(destination + i);
+        _mm_storeu_si128(out, four);
+        _mm_storeu_si128(out + 1, four);
+        _mm_storeu_si128(out + 2, four);
+        _mm_storeu_si128(out + 3, four);
+    }
+    for (; i + 4 <= count; i += 4)
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(destination + i), four);
+#endif
+    for (; i < count; ++i)
+        destination[i] = value;
 }
 
 std::uint32_t overPixel(std::uint32_t source, std::uint32_t destination)
@@ -145,7 +254,20 @@ std::uint32_t overPixel(std::uint32_t source, std::uint32_t destination)
 
 void composeOver(const std::uint32_t* source, std::uint32_t* destination, std::size_t count)
 {
-    for (std::size_t i = 0; i < count; ++i)
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    for (; i + 4 <= count; i += 4) {
+        const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(destination + i));
+        if (!allOpaque(d)) {
+            for (std::size_t k = i; k < i + 4; ++k)
+                destination[k] = overPixel(source[k], destination[k]);
+            continue;
+        }
+        const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(source + i));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(destination + i), sourceOverOpaque(s, d));
+    }
+#endif
+    for (; i < count; ++i)
         destination[i] = overPixel(source[i], destination[i]);
 }
 
@@ -159,13 +281,31 @@ void composeOverColour(std::uint32_t colour, std::uint32_t* destination, std::si
     // The colour's share is the same for every pixel.
     const std::uint32_t sw = as * 255;
     const std::uint32_t r = Pixel::red(colour) * sw, g = Pixel::green(colour) * sw, b = Pixel::blue(colour) * sw;
-    for (std::size_t i = 0; i < count; ++i) {
-        const std::uint32_t d = destination[i];
+    auto one = [&](std::uint32_t d) {
         const std::uint32_t t = (255 - as) * Pixel::alpha(d);
-        destination[i] = Pixel::make(overAlpha(as, t), (2 * (r + Pixel::red(d) * t) + 65025) / 130050,
-                                     (2 * (g + Pixel::green(d) * t) + 65025) / 130050,
-                                     (2 * (b + Pixel::blue(d) * t) + 65025) / 130050);
+        return Pixel::make(overAlpha(as, t), (2 * (r + Pixel::red(d) * t) + 65025) / 130050,
+                           (2 * (g + Pixel::green(d) * t) + 65025) / 130050,
+                           (2 * (b + Pixel::blue(d) * t) + 65025) / 130050);
+    };
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    const auto w = [&](std::uint32_t c) { return short(c * as); };
+    const __m128i weighted = _mm_setr_epi16(w(Pixel::blue(colour)), w(Pixel::green(colour)), w(Pixel::red(colour)), 0,
+                                            w(Pixel::blue(colour)), w(Pixel::green(colour)), w(Pixel::red(colour)), 0);
+    const __m128i rest = _mm_set1_epi16(short(255 - as));
+    for (; i + 4 <= count; i += 4) {
+        auto* at = reinterpret_cast<__m128i*>(destination + i);
+        const __m128i d = _mm_loadu_si128(at);
+        if (allOpaque(d)) {
+            _mm_storeu_si128(at, colourOverOpaque(d, weighted, rest));
+        } else {
+            for (std::size_t k = i; k < i + 4; ++k)
+                destination[k] = one(destination[k]);
+        }
     }
+#endif
+    for (; i < count; ++i)
+        destination[i] = one(destination[i]);
 }
 
 bool resize(const std::uint32_t* source, std::int32_t sourceWidth, std::int32_t sourceHeight,

@@ -238,8 +238,9 @@ TEST(PictureDecoding, TruncatedAndCorruptFilesFailCleanly)
     png[png.size() - 30] ^= 0x40;
     Picture picture;
     EXPECT_FALSE(loadBytes(picture, png));
-    // Unknown TGA types and depths.
-    for (const tBytes& header : {tgaHeader(1, 2, 2, 24, 0), tgaHeader(2, 2, 2, 8, 0), tgaHeader(3, 2, 2, 32, 0)}) {
+    // Unknown TGA types and depths, and a TGA of no size: any 18 bytes would pass for one.
+    for (const tBytes& header : {tgaHeader(1, 2, 2, 24, 0), tgaHeader(2, 2, 2, 8, 0), tgaHeader(3, 2, 2, 32, 0),
+                                 tgaHeader(2, 0, 5, 32, 0)}) {
         tBytes tga = header;
         tga.resize(tga.size() + 64, 0x11);
         EXPECT_FALSE(loadBytes(picture, tga));

@@ -71,7 +71,7 @@ std::int32_t roundedAdvance(std::int32_t advance)
 } // namespace
 
 Font::Font(std::int32_t resourceId, float size, std::uint32_t flags, FontManager& manager)
-    : m_manager(manager), m_resourceId(resourceId), m_size(size), m_underline(flags & FlagUnderline),
+    : m_manager(manager), m_resourceId(resourceId), m_size(size), m_flags(flags), m_underline(flags & FlagUnderline),
       m_hinting(flags & FlagHinting)
 {
     if (resourceId == 0)
@@ -87,7 +87,7 @@ Font::Font(std::int32_t resourceId, float size, std::uint32_t flags)
 }
 
 Font::Font(std::string name, GP::Stream& stream, float size, std::uint32_t flags, FontManager& manager)
-    : m_manager(manager), m_name(std::move(name)), m_size(size), m_underline(flags & FlagUnderline),
+    : m_manager(manager), m_name(std::move(name)), m_size(size), m_flags(flags), m_underline(flags & FlagUnderline),
       m_hinting(flags & FlagHinting)
 {
     m_bytes = readWhole(stream);

@@ -61,6 +61,8 @@ public:
     void setScale(float scale);
     float scale() const { return m_scale; }
     float size() const { return m_size; }
+    // The description's flags as given, bold and italic included.
+    std::uint32_t flags() const { return m_flags; }
     bool underline() const { return m_underline; }
     bool hinting() const { return m_hinting; }
     // The render cache of the current scale; null without one.
@@ -97,6 +99,7 @@ private:
     std::string m_name;
     std::shared_ptr<const std::vector<std::uint8_t>> m_bytes;
     float m_size;
+    std::uint32_t m_flags;
     float m_scale = 1.0f;
     bool m_underline;
     bool m_hinting;

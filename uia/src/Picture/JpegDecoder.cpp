@@ -105,7 +105,8 @@ struct tJpegState {
     }
 };
 
-std::uint8_t clampedRound(unsigned value)
+// value / 255 to nearest; no value lies halfway.
+std::uint8_t divideBy255Rounded(unsigned value)
 {
     return std::uint8_t((value + 127) / 255);
 }
@@ -128,8 +129,8 @@ void convertWithoutProfile(const tJpegState& state, std::uint32_t* out, std::uin
         for (std::uint32_t x = 0; x < width; ++x, in += 4) {
             const unsigned flip = state.inverted ? 255 : 0;
             const unsigned c = in[0] ^ flip, m = in[1] ^ flip, y = in[2] ^ flip, k = in[3] ^ flip;
-            out[x] = Pixel::make(255, clampedRound((255 - c) * (255 - k)), clampedRound((255 - m) * (255 - k)),
-                                 clampedRound((255 - y) * (255 - k)));
+            out[x] = Pixel::make(255, divideBy255Rounded((255 - c) * (255 - k)), divideBy255Rounded((255 - m) * (255 - k)),
+                                 divideBy255Rounded((255 - y) * (255 - k)));
         }
         break;
     }

@@ -10,9 +10,6 @@ namespace VQ::UIA {
 
 namespace {
 
-// Translucent fills are composited in runs of this many pixels.
-constexpr std::int32_t kFillRun = 16;
-
 std::int64_t clampTo32(std::int64_t value)
 {
     return std::clamp<std::int64_t>(value, INT32_MIN, INT32_MAX);
@@ -87,9 +84,9 @@ void Picture::fillArea(const tRect& area, std::uint32_t colour)
             ImageOperations::setPixels(line, std::size_t(area.width()), colour);
             continue;
         }
-        for (std::int32_t done = 0; done < area.width(); done += kFillRun)
-            ImageOperations::composeOverColour(colour, line + done,
-                                               std::size_t(std::min(kFillRun, area.width() - done)));
+        // One call per row: every pixel's result is independent of the others,
+        // so splitting the row into shorter runs would change nothing but speed.
+        ImageOperations::composeOverColour(colour, line, std::size_t(area.width()));
     }
 }
 

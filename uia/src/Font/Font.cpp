@@ -131,33 +131,39 @@ std::shared_ptr<FTRenderCache> Font::renderCache() const
     return found == m_caches.end() ? nullptr : found->second;
 }
 
+FTRenderCache* Font::currentCache() const
+{
+    const auto found = m_caches.find(m_scale);
+    return found == m_caches.end() ? nullptr : found->second.get();
+}
+
 std::int32_t Font::lineHeight() const
 {
-    const auto cache = renderCache();
+    const FTRenderCache* cache = currentCache();
     return cache ? cache->lineHeight() : kLineHeightWithoutFace;
 }
 
 std::int32_t Font::ascent() const
 {
-    const auto cache = renderCache();
+    const FTRenderCache* cache = currentCache();
     return cache ? cache->ascent() : 0;
 }
 
 std::int32_t Font::underlinePosition() const
 {
-    const auto cache = renderCache();
+    const FTRenderCache* cache = currentCache();
     return cache ? cache->underlinePosition() : 0;
 }
 
 std::int32_t Font::underlineThickness() const
 {
-    const auto cache = renderCache();
+    const FTRenderCache* cache = currentCache();
     return cache ? cache->underlineThickness() : 0;
 }
 
 const Glyph* Font::glyph(std::uint32_t codePoint) const
 {
-    const auto cache = renderCache();
+    FTRenderCache* cache = currentCache();
     return cache ? cache->glyph(codePoint) : nullptr;
 }
 
@@ -270,7 +276,7 @@ void Font::drawGlyph(Picture& picture, std::int32_t x, std::int32_t baselineY, c
 void Font::drawText(Picture& picture, const Picture::tRect& rect, std::string_view text, std::uint32_t colour,
                     std::uint32_t flags, std::int32_t lineSpacing) const
 {
-    if (!renderCache() || text.empty() || rect.isEmpty())
+    if (!currentCache() || text.empty() || rect.isEmpty())
         return;
     ClipScope scope(picture, rect);
     const std::int32_t height = lineHeight();

@@ -90,6 +90,8 @@ public:
 
 private:
     void addCache(float scale);
+    // The render cache of the current scale without sharing it; null without one.
+    FTRenderCache* currentCache() const;
     // Measures a line until it reaches `limit`.
     std::int32_t measureLine(std::string_view text, std::int32_t limit) const;
 

@@ -1,7 +1,8 @@
-// Writes the two ICC profiles the picture fixtures need: a wide-gamut RGB
-// profile (gamma 1.8) to embed in a JPEG, and the sRGB profile that
-// ImageMagick converts to when it makes the reference pixels.
-// Usage: make_icc_profiles WIDE.icc SRGB.icc
+// Writes the ICC profiles the picture fixtures need: a wide-gamut RGB
+// profile (gamma 1.8) to embed in a JPEG, the sRGB profile that ImageMagick
+// converts to when it makes the reference pixels, and a CMYK device link,
+// which claims CMYK but cannot start a transform to sRGB.
+// Usage: make_icc_profiles WIDE.icc SRGB.icc CMYK-LINK.icc
 #include <lcms2.h>
 
 #include <cstdio>
@@ -24,7 +25,7 @@ static bool save(cmsHPROFILE profile, const char* path)
 
 int main(int argc, char** argv)
 {
-    if (argc != 3)
+    if (argc != 4)
         return 2;
     cmsCIExyY white;
     cmsWhitePointFromTemp(&white, 6504);
@@ -33,9 +34,22 @@ int main(int argc, char** argv)
     cmsToneCurve* curves[3] = {gamma, gamma, gamma};
     cmsHPROFILE wide = cmsCreateRGBProfile(&white, &primaries, curves);
     cmsHPROFILE srgb = cmsCreate_sRGBProfile();
-    const bool ok = save(wide, argv[1]) && save(srgb, argv[2]);
+    cmsHPROFILE link = cmsCreateProfilePlaceholder(nullptr);
+    cmsSetProfileVersion(link, 4.3);
+    cmsSetDeviceClass(link, cmsSigLinkClass);
+    cmsSetColorSpace(link, cmsSigCmykData);
+    cmsSetPCS(link, cmsSigCmykData);
+    cmsToneCurve* identity = cmsBuildGamma(nullptr, 1.0);
+    cmsToneCurve* inks[4] = {identity, identity, identity, identity};
+    cmsPipeline* pipeline = cmsPipelineAlloc(nullptr, 4, 4);
+    cmsPipelineInsertStage(pipeline, cmsAT_BEGIN, cmsStageAllocToneCurves(nullptr, 4, inks));
+    cmsWriteTag(link, cmsSigAToB0Tag, pipeline);
+    cmsPipelineFree(pipeline);
+    cmsFreeToneCurve(identity);
+    const bool ok = save(wide, argv[1]) && save(srgb, argv[2]) && save(link, argv[3]);
     cmsFreeToneCurve(gamma);
     cmsCloseProfile(wide);
     cmsCloseProfile(srgb);
+    cmsCloseProfile(link);
     return ok ? 0 : 1;
 }

@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
-"""Makes the picture decoder fixtures in tests/uia/data/pictures and, beside
-each one, FILE.rgba: the pixels as ImageMagick decodes them (8-bit R, G, B, A
+"""Makes the picture decoder fixtures in tests/uia/data/pictures (and one
+ICC device link that tests embed into a JPEG) and, beside each picture, FILE.rgba: the pixels as ImageMagick decodes them (8-bit R, G, B, A
 per pixel, rows top down). Run once when fixtures change; the outputs are
 committed. PNG and TGA files are written here byte by byte so that every
 colour type, bit depth and transparency chunk is present exactly; interlaced
@@ -153,7 +153,7 @@ def make_jpegs(profiles):
 
 def write_references(profiles):
     for name in sorted(os.listdir(OUT)):
-        if name.endswith('.rgba'):
+        if name.endswith('.rgba') or name.endswith('.icc'):
             continue
         path = os.path.join(OUT, name)
         extra = []
@@ -171,7 +171,8 @@ def main():
     with tempfile.TemporaryDirectory() as work:
         tool = os.path.join(work, 'make_icc_profiles')
         subprocess.run(['g++', '-O1', os.path.join(HERE, 'make_icc_profiles.cpp'), '-o', tool, '-llcms2'], check=True)
-        subprocess.run([tool, os.path.join(work, 'wide.icc'), os.path.join(work, 'srgb.icc')], check=True)
+        subprocess.run([tool, os.path.join(work, 'wide.icc'), os.path.join(work, 'srgb.icc'),
+                        os.path.join(OUT, 'cmyk-device-link.icc')], check=True)
         make_pngs()
         make_tgas()
         make_jpegs(work)

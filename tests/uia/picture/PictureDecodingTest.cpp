@@ -202,6 +202,10 @@ TEST(PictureDecoding, BrokenOrMismatchedIccProfilesFailWhileIncompleteOnesAreIgn
     EXPECT_FALSE(loadBytes(picture, withSegmentAfterStart(plain, iccSegment(1, 1, garbage)))) << "unreadable";
     EXPECT_FALSE(loadBytes(picture, withSegmentAfterStart(cmyk, iccSegment(1, 1, wideProfile))))
         << "an RGB profile in a CMYK file";
+    // A CMYK device link matches the file's colour space but cannot start a transform to sRGB.
+    const tBytes link = readFile(kPictures + "cmyk-device-link.icc");
+    ASSERT_FALSE(link.empty());
+    EXPECT_FALSE(loadBytes(picture, withSegmentAfterStart(cmyk, iccSegment(1, 1, link))));
     tBytes truncated(wideProfile.begin(), wideProfile.begin() + 100);
     EXPECT_FALSE(loadBytes(picture, withSegmentAfterStart(plain, iccSegment(1, 1, truncated))));
 

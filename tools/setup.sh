@@ -11,7 +11,7 @@ packages=(
   libboost-dev libboost-thread-dev libboost-locale-dev libboost-filesystem-dev
   libfmt-dev
   libpng-dev zlib1g-dev libjpeg-dev liblcms2-dev
-  libfreetype-dev
+  libfreetype-dev fonts-open-sans
   libusb-1.0-0-dev
   libsdl2-dev
   libudev-dev
@@ -19,7 +19,7 @@ packages=(
   xvfb xdotool x11-apps imagemagick xfonts-base
   umockdev libumockdev-dev dfu-util
   clang libclang-rt-14-dev
-  libbenchmark-dev
+  libbenchmark-dev libpixman-1-dev
 )
 
 missing=()

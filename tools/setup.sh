@@ -13,7 +13,7 @@ packages=(
   libpng-dev zlib1g-dev libjpeg-dev liblcms2-dev
   libfreetype-dev
   libusb-1.0-0-dev
-  libsdl2-dev
+  libsdl2-dev libx11-dev
   libudev-dev
   libgtest-dev libgmock-dev
   xvfb xdotool x11-apps imagemagick xfonts-base

@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <thread>
 
 namespace VQ::UIA::DETAIL {
 
@@ -124,10 +125,11 @@ class LoopWakerScope {
 public:
     LoopWakerScope()
     {
-        setLoopWaker([] {
-            SDL_Event event{};
-            event.type = g_wakeEvent.load();
-            SDL_PushEvent(&event);
+        // The loop looks at its queue and timers before every wait, so its
+        // own thread need not wake it.
+        setLoopWaker([loopThread = std::this_thread::get_id()] {
+            if (std::this_thread::get_id() != loopThread)
+                pushWakeEvent();
         });
     }
     ~LoopWakerScope() { setLoopWaker(nullptr); }
@@ -136,6 +138,15 @@ public:
 };
 
 } // namespace
+
+void pushWakeEvent()
+{
+    if (g_wakeEvent.load() == static_cast<Uint32>(-1))
+        return;
+    SDL_Event event{};
+    event.type = g_wakeEvent.load();
+    SDL_PushEvent(&event);
+}
 
 bool registerWakeEvent()
 {

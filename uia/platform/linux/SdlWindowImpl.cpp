@@ -3,6 +3,7 @@
 #include "IconLoader.h"
 #include "SdlCursors.h"
 #include "SdlDeviceContext.h"
+#include "SdlEventLoop.h"
 #include "SdlModifiers.h"
 
 #include "src/Platform.h"
@@ -58,6 +59,7 @@ SdlWindowImpl::~SdlWindowImpl()
 {
     if (m_window) {
         registry().erase(m_id);
+        pushWakeEvent();
         SDL_DestroyWindow(m_window);
     }
 }
@@ -208,6 +210,7 @@ void SdlWindowImpl::destroy()
     if (input().mouseCaptured())
         SDL_CaptureMouse(SDL_FALSE);
     registry().erase(m_id);
+    pushWakeEvent();
     SDL_DestroyWindow(m_window);
     m_window = nullptr;
     m_dirty.reset();

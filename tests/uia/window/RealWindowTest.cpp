@@ -1,0 +1,168 @@
+// The probe window in a real X server (Xvfb), driven with xdotool as a user
+// would: mouse, wheel, keys, the close button; and a screenshot of it.
+#include "RealWindowSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+namespace VQ::UIA {
+namespace {
+
+using namespace std::chrono_literals;
+namespace support = VQ::UIA::Test;
+using Test::ProbeProcess;
+using Test::XvfbServer;
+
+class RealWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(xvfb.running()) << "Xvfb did not start";
+    }
+
+    std::unique_ptr<ProbeProcess> startProbe(std::vector<std::string> options)
+    {
+        options.insert(options.begin(), UIA_WINDOW_PROBE);
+        // x11 and nothing else: a missing display must fail, not fall back.
+        auto probe = std::make_unique<ProbeProcess>(
+            options, std::vector<std::string>{"DISPLAY=" + xvfb.display(), "SDL_VIDEODRIVER=x11"});
+        return probe;
+    }
+
+    std::string findWindow(const ProbeProcess& probe)
+    {
+        return run("timeout 10 xdotool search --sync --onlyvisible --pid " + std::to_string(probe.pid()) +
+                   " --name '^UIA Probe$' | head -1");
+    }
+
+    std::string run(const std::string& command) { return support::runOnDisplay(xvfb.display(), command); }
+
+    std::string pixel(const std::string& png, int x, int y)
+    {
+        const std::string at = "p{" + std::to_string(x) + "," + std::to_string(y) + "}";
+        return run("convert " + png + " -format '%[fx:int(255*" + at + ".r)],%[fx:int(255*" + at +
+                   ".g)],%[fx:int(255*" + at + ".b)]' info:");
+    }
+
+    XvfbServer xvfb;
+};
+
+TEST_F(RealWindowTest, ShowsThePictureAndDeliversMouseAndKeyboardAsFrameworkEvents)
+{
+    auto probe = startProbe({"--instance", "real-window-input"});
+    ASSERT_TRUE(probe->waitForLine("first-frame")) << testing::PrintToString(probe->lines());
+    const std::string window = findWindow(*probe);
+    ASSERT_FALSE(window.empty());
+
+    const std::string shot = std::string(::testing::TempDir()) + "uia_real_window.png";
+    run("xwd -silent -id " + window + " | convert xwd:- " + shot);
+    EXPECT_EQ(pixel(shot, 70, 50), "255,0,0");
+    EXPECT_EQ(pixel(shot, 190, 50), "0,255,0");
+    EXPECT_EQ(pixel(shot, 310, 50), "0,0,255");
+    EXPECT_EQ(pixel(shot, 0, 334), "0,0,254"); // the gradient's corner
+    EXPECT_EQ(run("identify -format '%wx%h' " + shot), "627x335");
+
+    run("xdotool mousemove --window " + window + " 100 50 sleep 0.1 click 1");
+    EXPECT_TRUE(probe->waitForLine("event 1002 x=100 y=50 mods=0x00000000"));
+    EXPECT_EQ(probe->countLines("event 1004 "), 1); // entered once
+    EXPECT_TRUE(probe->waitForLine("event 1000 x=100 y=50 mods=0x00000000 button=1 kind=1"));
+    EXPECT_TRUE(probe->waitForLine("event 1000 x=100 y=50 mods=0x00000000 button=1 kind=2"));
+
+    run("xdotool click --repeat 2 --delay 60 1");
+    EXPECT_TRUE(probe->waitForLine("button=1 kind=3"));
+    run("xdotool click 3");
+    EXPECT_TRUE(probe->waitForLine("event 1000 x=100 y=50 mods=0x00000000 button=2 kind=1"));
+
+    run("xdotool mousemove --window " + window + " 120 60 sleep 0.1 click 5");
+    EXPECT_TRUE(probe->waitForLine("event 1003 x=120 y=60 mods=0x00000000 delta=-120 vertical=1"));
+    run("xdotool keydown --window " + window + " shift click 5 keyup --window " + window + " shift");
+    EXPECT_TRUE(probe->waitForLine("event 1003 x=120 y=60 mods=0x10000000 delta=-120 vertical=0"));
+    run("xdotool click 4");
+    EXPECT_TRUE(probe->waitForLine("delta=120 vertical=1"));
+
+    run("xdotool key --window " + window + " a");
+    EXPECT_TRUE(probe->waitForLine("event 1100 code=0x00000041 physical=0x00000041 first=1"));
+    EXPECT_TRUE(probe->waitForLine("event 1102 text=a"));
+    EXPECT_TRUE(probe->waitForLine("event 1101 code=0x00000041 physical=0x00000041"));
+    run("xdotool key --window " + window + " F10");
+    EXPECT_TRUE(probe->waitForLine("event 1100 code=0x0001000a physical=0x0001000a first=1"));
+
+    const int keysBefore = probe->countLines("event 1100");
+    run("xdotool key --window " + window + " Alt_L");
+    EXPECT_TRUE(probe->waitForLine("event 1103 mask=0x40000000"));
+    EXPECT_TRUE(probe->waitForLine("event 1103 mask=0x00000000"));
+    EXPECT_EQ(probe->countLines("event 1100"), keysBefore);
+
+    // The 40 ms timer runs: 25 ticks is a second.
+    EXPECT_TRUE(probe->waitForLine("tick 25", 5s));
+
+    ASSERT_TRUE(support::sendCloseRequest(xvfb.display(), std::stoul(window)));
+    EXPECT_TRUE(probe->waitForLine("may-quit yes"));
+    EXPECT_EQ(probe->waitForExit(), 0);
+    EXPECT_EQ(probe->countLines("shutdown"), 1);
+}
+
+TEST_F(RealWindowTest, CloseButtonAsksFirstAndARefusalKeepsTheWindowOpen)
+{
+    auto probe = startProbe({"--refuse-quit", "1", "--instance", "real-window-close"});
+    ASSERT_TRUE(probe->waitForLine("first-frame"));
+    const std::string window = findWindow(*probe);
+    ASSERT_FALSE(window.empty());
+
+    ASSERT_TRUE(support::sendCloseRequest(xvfb.display(), std::stoul(window)));
+    EXPECT_TRUE(probe->waitForLine("may-quit refused"));
+    EXPECT_TRUE(probe->waitForLine("tick 25", 5s)); // still running
+    EXPECT_EQ(findWindow(*probe), window);
+    EXPECT_EQ(probe->countLines("event 1000001"), 0);
+
+    // Alt+F4 that nobody claims is a close request too.
+    // (xdotool complains that the window is gone when it releases the keys.)
+    run("xdotool key --window " + window + " alt+F4 2>/dev/null");
+    EXPECT_TRUE(probe->waitForLine("may-quit yes"));
+    EXPECT_TRUE(probe->waitForLine("event 1000001"));
+    EXPECT_EQ(probe->waitForExit(), 0) << testing::PrintToString(probe->lines());
+}
+
+TEST(SingleInstance, SecondProcessHandsItsArgumentOverAndExits)
+{
+    // No display needed: the dummy driver.
+    const std::vector<std::string> environment{"SDL_VIDEODRIVER=dummy"};
+    const std::string instance = "single-instance-test-" + std::to_string(::getpid());
+    ProbeProcess first({UIA_WINDOW_PROBE, "--instance", instance}, environment);
+    ASSERT_TRUE(first.waitForLine("ready"));
+
+    const struct {
+        std::string argument;
+        std::string delivered;
+    } cases[] = {
+        {"/tmp/firmware/image.bin", "open-path /tmp/firmware/image.bin"},
+        {"https://example.com/a?b#c", "open-url https://example.com/a?b#c"},
+    };
+    for (const auto& c : cases) {
+        ProbeProcess second({UIA_WINDOW_PROBE, "--instance", instance, c.argument}, environment);
+        EXPECT_EQ(second.waitForExit(), 0);
+        EXPECT_EQ(second.countLines("second-instance"), 1);
+        EXPECT_EQ(second.countLines("ready"), 0);
+        EXPECT_TRUE(first.waitForLine(c.delivered)) << c.argument;
+    }
+    // Without an argument the second one still refuses to run.
+    ProbeProcess bare({UIA_WINDOW_PROBE, "--instance", instance}, environment);
+    EXPECT_EQ(bare.waitForExit(), 0);
+    EXPECT_EQ(bare.countLines("second-instance"), 1);
+
+    // Another identifier is another program.
+    ProbeProcess other({UIA_WINDOW_PROBE, "--instance", instance + "-other", "--quit-after", "100"}, environment);
+    EXPECT_TRUE(other.waitForLine("ready"));
+    EXPECT_EQ(other.waitForExit(), 0);
+
+    ::kill(first.pid(), SIGTERM);
+}
+
+} // namespace
+} // namespace VQ::UIA

@@ -3,6 +3,7 @@
 #include "VQ/UIA/App/AppModule.h"
 #include "VQ/UIA/App/MessageQueue.h"
 #include "VQ/UIA/Input/KeyTables.h"
+#include "VQ/UIA/Window/WindowLifetime.h"
 #include "VQ/GP/Language.h"
 #include "src/Platform.h"
 
@@ -48,6 +49,8 @@ bool initFramework()
 
 void exitFramework()
 {
+    // Windows still open are closed while the platform can still do it.
+    DETAIL::destroyAdoptedWindows();
     DETAIL::platformExit();
     messageQueue().clear();
     g_initialised = false;

@@ -43,6 +43,21 @@ void sweepRetiredWindows()
 
 bool retiredWindowsPending() { return !g_retired.empty(); }
 
+void destroyAdoptedWindows()
+{
+    // Destroying one may adopt or destroy others: work on a snapshot.
+    std::vector<WindowBase*> open;
+    for (const auto& window : g_adopted)
+        open.push_back(window.get());
+    for (WindowBase* window : open)
+        if (std::any_of(g_adopted.begin(), g_adopted.end(), [window](const auto& w) { return w.get() == window; }))
+            window->destroy();
+    sweepRetiredWindows();
+    // Fronts that never had a native window.
+    g_adopted.clear();
+    sweepRetiredWindows();
+}
+
 void adoptWindow(std::unique_ptr<WindowBase> window)
 {
     if (!window)

@@ -20,6 +20,10 @@ void retireWindowImpl(std::unique_ptr<WindowImpl> impl);
 void sweepRetiredWindows();
 bool retiredWindowsPending();
 
+// Destroys the native windows of every adopted front and deletes them; the
+// framework does this when it exits.
+void destroyAdoptedWindows();
+
 void adoptWindow(std::unique_ptr<WindowBase> window);
 // Hands an adopted front back to be deleted; nothing if it was not adopted.
 std::unique_ptr<WindowBase> releaseAdoptedWindow(WindowBase* window);

@@ -7,6 +7,7 @@
 //   --quit-after MS   call quit() after MS milliseconds
 //   --instance ID     the single-instance identifier
 // A further argument is what a second instance hands over.
+#include "VQ/GP/Init.h"
 #include "VQ/UIA/App/AppModule.h"
 #include "VQ/UIA/App/Application.h"
 #include "VQ/UIA/App/EventCodes.h"
@@ -105,9 +106,13 @@ public:
             context->drawPicture(m_picture);
             if (!m_painted) {
                 m_painted = true;
-                std::printf("first-frame %.1f\n", msSinceProcessStart());
-                if (g_options.firstFrame)
-                    Application::instance()->quit();
+                // On the next pass of the loop: the frame has been presented.
+                std::uint64_t id = 0;
+                Application::instance()->callAfter(id, 0, [] {
+                    std::printf("first-frame %.1f\n", msSinceProcessStart());
+                    if (g_options.firstFrame)
+                        Application::instance()->quit();
+                });
             }
             return true;
         }
@@ -246,6 +251,10 @@ class ProbeModule final : public AppModule {
 public:
     bool init() override
     {
+        // The layers start bottom-up, as in the program.
+        m_platformBase = VQ::GP::Init_GP("UIA Probe");
+        if (!m_platformBase)
+            std::printf("platform-base-failed\n");
         if (!initFramework()) {
             std::printf("framework-failed\n");
             return false;
@@ -257,8 +266,13 @@ public:
     {
         releaseApplication();
         exitFramework();
+        if (m_platformBase)
+            VQ::GP::Exit_GP();
         std::printf("shutdown\n");
     }
+
+private:
+    bool m_platformBase = false;
 };
 
 ProbeModule g_module;

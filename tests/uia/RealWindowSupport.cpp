@@ -167,8 +167,9 @@ int ProbeProcess::waitForExit(std::chrono::milliseconds limit)
     if (!waitForChild(m_pid, limit, status))
         return -1;
     m_exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    std::lock_guard lock(m_mutex);
-    m_ended = true;
+    // Everything it wrote is read before anyone counts its lines.
+    if (m_reader.joinable())
+        m_reader.join();
     return m_exitCode;
 }
 
@@ -204,6 +205,62 @@ bool sendCloseRequest(const std::string& display, unsigned long window)
     XFlush(connection);
     XCloseDisplay(connection);
     return sent;
+}
+
+} // namespace VQ::UIA::Test
+
+namespace VQ::UIA::Test {
+
+unsigned long waitForTransientOf(const std::string& display, unsigned long owner, std::chrono::milliseconds limit)
+{
+    Display* connection = XOpenDisplay(display.c_str());
+    if (!connection)
+        return 0;
+    unsigned long found = 0;
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (!found && std::chrono::steady_clock::now() < deadline) {
+        Window root = 0, parent = 0;
+        Window* children = nullptr;
+        unsigned int count = 0;
+        if (XQueryTree(connection, DefaultRootWindow(connection), &root, &parent, &children, &count)) {
+            for (unsigned int i = 0; i < count && !found; ++i) {
+                Window transientFor = 0;
+                XWindowAttributes attributes{};
+                if (XGetTransientForHint(connection, children[i], &transientFor) && transientFor == owner &&
+                    XGetWindowAttributes(connection, children[i], &attributes) &&
+                    attributes.map_state == IsViewable)
+                    found = children[i];
+            }
+            if (children)
+                XFree(children);
+        }
+        if (!found)
+            ::usleep(20'000);
+    }
+    XCloseDisplay(connection);
+    return found;
+}
+
+std::pair<long, long> windowIconSize(const std::string& display, unsigned long window)
+{
+    Display* connection = XOpenDisplay(display.c_str());
+    if (!connection)
+        return {0, 0};
+    Atom type = 0;
+    int format = 0;
+    unsigned long items = 0, remaining = 0;
+    unsigned char* data = nullptr;
+    std::pair<long, long> size{0, 0};
+    if (XGetWindowProperty(connection, window, XInternAtom(connection, "_NET_WM_ICON", False), 0, 2, False,
+                           XA_CARDINAL, &type, &format, &items, &remaining, &data) == Success &&
+        data && items == 2) {
+        const auto* values = reinterpret_cast<const long*>(data);
+        size = {values[0], values[1]};
+    }
+    if (data)
+        XFree(data);
+    XCloseDisplay(connection);
+    return size;
 }
 
 } // namespace VQ::UIA::Test

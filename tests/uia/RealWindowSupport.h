@@ -9,6 +9,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 namespace VQ::UIA::Test {
@@ -62,5 +63,11 @@ std::string runOnDisplay(const std::string& display, const std::string& command)
 // WM_DELETE_WINDOW to the window, as a window manager sends it on a click
 // on the close button.
 bool sendCloseRequest(const std::string& display, unsigned long window);
+// The visible top-level window that names the given one as its owner
+// (WM_TRANSIENT_FOR), such as a message box; 0 when none shows up in time.
+unsigned long waitForTransientOf(const std::string& display, unsigned long owner,
+                                 std::chrono::milliseconds limit = std::chrono::seconds(5));
+// Width and height of the first icon in _NET_WM_ICON; 0 x 0 without one.
+std::pair<long, long> windowIconSize(const std::string& display, unsigned long window);
 
 } // namespace VQ::UIA::Test

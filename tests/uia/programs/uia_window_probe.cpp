@@ -1,13 +1,16 @@
 // A framework window for tests and measurements. It shows a picture, runs the
 // 40 ms timer, reports every framework event with its record on standard
 // output (one line each), asks before closing, and refuses a second
-// instance. Options:
+// instance. The M key asks a question in a message box. Options:
 //   --refuse-quit N   answer the quit question no N times
 //   --first-frame     print the time since process start at the first frame and quit
 //   --quit-after MS   call quit() after MS milliseconds
 //   --instance ID     the single-instance identifier
 // A further argument is what a second instance hands over.
+#include "TestIcon.h"
 #include "VQ/GP/Init.h"
+#include "VQ/GP/MessageBox.h"
+#include "VQ/GP/ResourceRegistry.h"
 #include "VQ/UIA/App/AppModule.h"
 #include "VQ/UIA/App/Application.h"
 #include "VQ/UIA/App/EventCodes.h"
@@ -96,6 +99,16 @@ public:
             return true;
         case EventCode::kWindowDestroyed:
             Application::instance()->timers().removeTimer(this, m_timer);
+            return standalone;
+        case EventCode::kKeyDown:
+            // M asks a question in a message box.
+            if (static_cast<tKeyRecord*>(data)->code == 'M') {
+                const auto answer = VQ::GP::messageBox("Go on?", VQ::GP::eMessageBoxButtons::YesNo,
+                                                       VQ::GP::eMessageBoxAnswer::Yes, VQ::GP::eMessageBoxIcon::Question,
+                                                       "Probe question");
+                std::printf("answer %s\n", std::string(VQ::GP::messageBoxAnswerText(answer)).c_str());
+                return true;
+            }
             return standalone;
         case EventCode::kTimer:
             if (++m_ticks == 1 || m_ticks % 25 == 0)
@@ -282,6 +295,8 @@ ProbeModule g_module;
 int main(int argc, char** argv)
 {
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    VQ::GP::ResourceRegistry::instance().add("ICON", 1u, VQ::UIA::Test::kTestIconPng,
+                                             sizeof VQ::UIA::Test::kTestIconPng);
     std::vector<char*> rest{argv[0]};
     for (int i = 1; i < argc; ++i) {
         const std::string option = argv[i];

@@ -17,6 +17,15 @@ namespace {
 using namespace std::chrono_literals;
 namespace support = VQ::UIA::Test;
 using Test::ProbeProcess;
+
+std::string lastLines(ProbeProcess& probe)
+{
+    const auto lines = probe.lines();
+    std::string text;
+    for (std::size_t i = lines.size() > 12 ? lines.size() - 12 : 0; i < lines.size(); ++i)
+        text += lines[i] + "\n";
+    return text;
+}
 using Test::XvfbServer;
 
 class RealWindowTest : public ::testing::Test {
@@ -104,8 +113,32 @@ TEST_F(RealWindowTest, ShowsThePictureAndDeliversMouseAndKeyboardAsFrameworkEven
 
     ASSERT_TRUE(support::sendCloseRequest(xvfb.display(), std::stoul(window)));
     EXPECT_TRUE(probe->waitForLine("may-quit yes"));
-    EXPECT_EQ(probe->waitForExit(), 0);
+    EXPECT_EQ(probe->waitForExit(), 0) << lastLines(*probe);
     EXPECT_EQ(probe->countLines("shutdown"), 1);
+}
+
+TEST_F(RealWindowTest, MessageBoxBelongsToTheWindowAndAnswersWithItsKeys)
+{
+    auto probe = startProbe({"--instance", "real-window-message-box"});
+    ASSERT_TRUE(probe->waitForLine("first-frame"));
+    const std::string window = findWindow(*probe);
+    ASSERT_FALSE(window.empty());
+    EXPECT_EQ(support::windowIconSize(xvfb.display(), std::stoul(window)), (std::pair<long, long>{16, 16}));
+
+    run("xdotool key --window " + window + " m");
+    const unsigned long box = support::waitForTransientOf(xvfb.display(), std::stoul(window));
+    ASSERT_NE(box, 0u);
+    const std::string shot = std::string(::testing::TempDir()) + "uia_message_box.png";
+    run("xwd -silent -id " + std::to_string(box) + " | convert xwd:- " + shot);
+    run("xdotool key --window " + std::to_string(box) + " Return");
+    EXPECT_TRUE(probe->waitForLine("answer Yes"));
+
+    run("xdotool key --window " + window + " m");
+    const unsigned long second = support::waitForTransientOf(xvfb.display(), std::stoul(window));
+    ASSERT_NE(second, 0u);
+    run("xdotool key --window " + std::to_string(second) + " Escape");
+    EXPECT_TRUE(probe->waitForLine("answer No"));
+    EXPECT_TRUE(probe->waitForLine("tick 25", 5s)); // the loop goes on
 }
 
 TEST_F(RealWindowTest, CloseButtonAsksFirstAndARefusalKeepsTheWindowOpen)
@@ -126,7 +159,7 @@ TEST_F(RealWindowTest, CloseButtonAsksFirstAndARefusalKeepsTheWindowOpen)
     run("xdotool key --window " + window + " alt+F4 2>/dev/null");
     EXPECT_TRUE(probe->waitForLine("may-quit yes"));
     EXPECT_TRUE(probe->waitForLine("event 1000001"));
-    EXPECT_EQ(probe->waitForExit(), 0) << testing::PrintToString(probe->lines());
+    EXPECT_EQ(probe->waitForExit(), 0) << lastLines(*probe);
 }
 
 TEST(SingleInstance, SecondProcessHandsItsArgumentOverAndExits)

@@ -5,6 +5,7 @@
 #include "VQ/GP/Clock.h"
 #include "VQ/GP/DeviceNotification.h"
 #include "VQ/UIA/App/Application.h"
+#include "VQ/UIA/App/AsyncEventTargets.h"
 #include "VQ/UIA/App/EventCodes.h"
 #include "VQ/UIA/App/EventTimerManagerLoopBridge.h"
 #include "VQ/UIA/App/LoopWaker.h"
@@ -13,6 +14,10 @@
 #include "VQ/UIA/Window/Monitors.h"
 #include "VQ/UIA/Window/WindowLifetime.h"
 #include "src/Platform.h"
+
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -23,12 +28,13 @@ namespace VQ::UIA::DETAIL {
 
 namespace {
 
-std::atomic<Uint32> g_wakeEvent{static_cast<Uint32>(-1)};
+std::atomic<int> g_wakeFd{-1};
+std::atomic<int> g_displayFd{-1};
 bool g_applicationActive = false;
 
-// Without timers the loop still looks at the device notifications now and
-// then: their descriptor is not among SDL's.
-constexpr int kNotificationPollMs = 250;
+// Display connections this loop cannot sleep on (drivers other than X11)
+// are looked at this often.
+constexpr int kUnknownDisplayPollMs = 10;
 
 SdlWindowImpl* windowOf(const SDL_Event& event)
 {
@@ -65,8 +71,6 @@ void trackActivation(Application& application, const SDL_WindowEvent& event)
 
 void dispatchSdlEvent(Application& application, const SDL_Event& event)
 {
-    if (event.type == g_wakeEvent.load())
-        return;
     if (event.type == SDL_KEYMAPCHANGED) {
         keyTables().refill(layoutCharacter);
         return;
@@ -102,6 +106,9 @@ void dispatchMessage(Application& application, const tMessage& message)
             window->sendEvent(EventCode::kCommand, &command, true);
         }
         break;
+    case eMessageKind::AsyncEvent:
+        deliverAsyncEvent(message.windowId, message.param);
+        break;
     }
 }
 
@@ -116,22 +123,30 @@ int waitTimeoutMs(Application& application)
     int timeout = -1;
     if (next)
         timeout = static_cast<int>(std::chrono::ceil<std::chrono::milliseconds>(*next).count());
-    if (GP::notificationFd() >= 0 && (timeout < 0 || timeout > kNotificationPollMs))
-        timeout = kNotificationPollMs;
+    if (g_displayFd.load() < 0 && SdlWindowImpl::anyOpen() && (timeout < 0 || timeout > kUnknownDisplayPollMs))
+        timeout = kUnknownDisplayPollMs;
     return timeout;
+}
+
+// Sleeps until the display, a wake-up or a device notification has
+// something, or the timeout passes.
+void sleep(int timeoutMs)
+{
+    pollfd fds[3];
+    nfds_t count = 0;
+    for (int fd : {g_wakeFd.load(), g_displayFd.load(), GP::notificationFd()})
+        if (fd >= 0)
+            fds[count++] = pollfd{fd, POLLIN, 0};
+    ::poll(fds, count, timeoutMs);
+    if (g_wakeFd.load() >= 0) {
+        std::uint64_t wakes = 0;
+        (void)!::read(g_wakeFd.load(), &wakes, sizeof wakes);
+    }
 }
 
 class LoopWakerScope {
 public:
-    LoopWakerScope()
-    {
-        // The loop looks at its queue and timers before every wait, so its
-        // own thread need not wake it.
-        setLoopWaker([loopThread = std::this_thread::get_id()] {
-            if (std::this_thread::get_id() != loopThread)
-                pushWakeEvent();
-        });
-    }
+    LoopWakerScope() { setLoopWaker(&wakeLoopNow); }
     ~LoopWakerScope() { setLoopWaker(nullptr); }
     LoopWakerScope(const LoopWakerScope&) = delete;
     LoopWakerScope& operator=(const LoopWakerScope&) = delete;
@@ -139,25 +154,31 @@ public:
 
 } // namespace
 
-void pushWakeEvent()
+bool initLoopWake()
 {
-    if (g_wakeEvent.load() == static_cast<Uint32>(-1))
-        return;
-    SDL_Event event{};
-    event.type = g_wakeEvent.load();
-    SDL_PushEvent(&event);
+    if (g_wakeFd.load() < 0)
+        g_wakeFd = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+    return g_wakeFd.load() >= 0;
 }
 
-bool registerWakeEvent()
+void exitLoopWake()
 {
-    if (g_wakeEvent.load() != static_cast<Uint32>(-1))
-        return true;
-    const Uint32 type = SDL_RegisterEvents(1);
-    if (type == static_cast<Uint32>(-1))
-        return false;
-    g_wakeEvent = type;
-    return true;
+    const int fd = g_wakeFd.exchange(-1);
+    if (fd >= 0)
+        ::close(fd);
+    g_displayFd = -1;
 }
+
+void wakeLoopNow()
+{
+    const int fd = g_wakeFd.load();
+    if (fd < 0)
+        return;
+    const std::uint64_t one = 1;
+    (void)!::write(fd, &one, sizeof one);
+}
+
+void setDisplayFd(int fd) { g_displayFd = fd; }
 
 int runEventLoop(Application& application)
 {
@@ -202,7 +223,12 @@ int runEventLoop(Application& application)
             break;
         if (!queue.empty())
             continue;
-        SDL_WaitEventTimeout(nullptr, waitTimeoutMs(application));
+        // Drains what the display connection holds, so that the sleep
+        // below only waits for what is still to come.
+        SDL_PumpEvents();
+        if (SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0)
+            continue;
+        sleep(waitTimeoutMs(application));
     }
     sweepRetiredWindows();
     return 0;

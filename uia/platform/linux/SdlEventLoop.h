@@ -3,12 +3,15 @@
 
 namespace VQ::UIA::DETAIL {
 
-// The SDL event type that only wakes the loop (posted work, timer changes,
-// the quit message). False when SDL has no user event left.
-bool registerWakeEvent();
-// Wakes the loop from any thread, its own included. Before a window is
-// destroyed this clears SDL's note of the window to send wake-ups to, which
-// SDL may otherwise keep after a wait and use once the window is gone.
-void pushWakeEvent();
+// The loop sleeps in poll() on the display connection, its own wake-up
+// descriptor and the device notifications, not in SDL's wait: SDL wakes its
+// wait by sending an X event to a window over a second connection, which the
+// server may see after that window is destroyed on the first one.
+bool initLoopWake();
+void exitLoopWake();
+// Any thread: ends the loop's current sleep.
+void wakeLoopNow();
+// The display connection's descriptor once a window knows it; -1 before.
+void setDisplayFd(int fd);
 
 } // namespace VQ::UIA::DETAIL

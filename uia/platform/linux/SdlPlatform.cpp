@@ -35,7 +35,7 @@ bool platformInit()
         }
         g_videoStarted = true;
     }
-    if (!registerWakeEvent())
+    if (!initLoopWake())
         return false;
     loadCursors();
     if (!g_backendInstalled) {
@@ -52,6 +52,7 @@ void platformExit()
         g_backendInstalled = false;
     }
     releaseCursors();
+    exitLoopWake();
     if (g_videoStarted) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         SDL_Quit();

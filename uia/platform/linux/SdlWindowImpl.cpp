@@ -16,6 +16,9 @@
 #include "VQ/UIA/Window/StandaloneWindow.h"
 #include "VQ/UIA/Window/WindowScale.h"
 
+#include <SDL_syswm.h>
+#include <X11/Xlib.h>
+
 #include <map>
 
 namespace VQ::UIA::DETAIL {
@@ -59,7 +62,6 @@ SdlWindowImpl::~SdlWindowImpl()
 {
     if (m_window) {
         registry().erase(m_id);
-        pushWakeEvent();
         SDL_DestroyWindow(m_window);
     }
 }
@@ -118,10 +120,21 @@ bool SdlWindowImpl::createNative(const WindowCreateParams& params)
         return false;
     m_id = SDL_GetWindowID(m_window);
     registry()[m_id] = this;
+    noteDisplayConnection();
     applySizeLimits();
     BusyScope busy(*this);
     sendEvent(EventCode::kWindowCreated, nullptr);
     return true;
+}
+
+bool SdlWindowImpl::anyOpen() { return !registry().empty(); }
+
+void SdlWindowImpl::noteDisplayConnection()
+{
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (SDL_GetWindowWMInfo(m_window, &info) && info.subsystem == SDL_SYSWM_X11)
+        setDisplayFd(ConnectionNumber(info.info.x11.display));
 }
 
 void SdlWindowImpl::applySizeLimits()
@@ -210,7 +223,6 @@ void SdlWindowImpl::destroy()
     if (input().mouseCaptured())
         SDL_CaptureMouse(SDL_FALSE);
     registry().erase(m_id);
-    pushWakeEvent();
     SDL_DestroyWindow(m_window);
     m_window = nullptr;
     m_dirty.reset();

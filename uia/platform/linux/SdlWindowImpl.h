@@ -19,6 +19,7 @@ public:
     static SdlWindowImpl* fromId(std::uint32_t id);
     // Every live window, for the loop's paint pass.
     static void forEach(void (*visit)(SdlWindowImpl&));
+    static bool anyOpen();
 
     bool createNative(const WindowCreateParams& params) override;
     bool hasNativeWindow() const override { return m_window != nullptr; }
@@ -51,6 +52,7 @@ public:
 
 private:
     void applySizeLimits();
+    void noteDisplayConnection();
     void sendSizeState();
 
     SDL_Window* m_window = nullptr; // destroyed by destroy() or the destructor

@@ -1,6 +1,7 @@
 #include "VQ/UIA/App/Framework.h"
 
 #include "VQ/UIA/App/AppModule.h"
+#include "VQ/UIA/App/AsyncEventTargets.h"
 #include "VQ/UIA/App/MessageQueue.h"
 #include "VQ/UIA/Input/KeyTables.h"
 #include "VQ/UIA/Window/WindowLifetime.h"
@@ -51,6 +52,7 @@ void exitFramework()
 {
     // Windows still open are closed while the platform can still do it.
     DETAIL::destroyAdoptedWindows();
+    clearAsyncTargets();
     DETAIL::platformExit();
     messageQueue().clear();
     g_initialised = false;

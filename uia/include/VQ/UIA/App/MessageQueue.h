@@ -12,12 +12,13 @@ namespace VQ::UIA {
 enum class eMessageKind {
     PostedWork, // the application range: work waits in the internal window
     Command,    // a command id for a window
+    AsyncEvent, // an event code for an asynchronous target
 };
 
 struct tMessage {
     eMessageKind kind = eMessageKind::PostedWork;
-    std::uint32_t windowId = 0; // Command: the native window it is for
-    std::int32_t param = 0;     // Command: the command id
+    std::uint32_t windowId = 0; // Command: the native window; AsyncEvent: the target id
+    std::int32_t param = 0;     // Command: the command id; AsyncEvent: the event code
 
     friend bool operator==(const tMessage&, const tMessage&) = default;
 };

@@ -16,7 +16,7 @@ packages=(
   libsdl2-dev libx11-dev
   libudev-dev
   libgtest-dev libgmock-dev
-  xvfb xdotool x11-apps imagemagick xfonts-base
+  xvfb xdotool x11-apps x11-xkb-utils imagemagick xfonts-base
   umockdev libumockdev-dev dfu-util
   clang libclang-rt-14-dev
   libbenchmark-dev

@@ -197,3 +197,68 @@ TEST_F(InputTranslatorTest, RelativeMotionOnlyWhileRawMotionIsOnAndScaledBySpeed
 
 } // namespace
 } // namespace VQ::UIA
+
+namespace VQ::UIA {
+namespace {
+
+// A 1024 x 768 screen whose cursor the translator may move.
+class WarpHost final : public InputHost {
+public:
+    bool sendInputEvent(int code, void* data, bool) override
+    {
+        if (code == EventCode::kMouseDrag || code == EventCode::kMouseMove)
+            reported.push_back(static_cast<tPositionRecord*>(data)->x);
+        return true;
+    }
+    void setMouseCapture(bool) override {}
+    void raiseWindow() override {}
+    float inputScale() const override { return 1.0f; }
+    std::uint32_t layoutCharacter(int) const override { return 0; }
+    bool cursorHidden() const override { return hidden; }
+    tPoint cursorOnScreen() const override { return cursor; }
+    tRect virtualScreen() const override { return {0, 0, 1024, 768}; }
+    tPoint primaryScreenCentre() const override { return {512, 384}; }
+    void warpCursor(tPoint screen) override
+    {
+        cursor = screen;
+        ++warps;
+    }
+
+    bool hidden = true;
+    tPoint cursor;
+    int warps = 0;
+    std::vector<std::int32_t> reported;
+};
+
+// The window's client area starts at screen (100, 100); a move reports the
+// cursor where it is after the platform moved it.
+void moveTo(InputTranslator& input, WarpHost& host, int screenX)
+{
+    host.cursor = {screenX, 300};
+    input.mouseMove({static_cast<double>(screenX - 100), 200, 0});
+}
+
+TEST(CursorWarp, DragWithAHiddenCursorKeepsCountingBeyondTheScreenEdge)
+{
+    WarpHost host;
+    KeyTables tables;
+    InputTranslator input(host, tables);
+    input.mouseButton({400, 200, 0}, MouseButton::kLeft, true, 1);
+    moveTo(input, host, 900);
+    moveTo(input, host, 1022); // at the edge: jumps to the centre
+    EXPECT_EQ(host.warps, 1);
+    moveTo(input, host, 512); // the platform reports the jump itself
+    moveTo(input, host, 900);
+    EXPECT_EQ(host.reported, (std::vector<std::int32_t>{800, 922, 922, 1310}));
+
+    // A release ends it; a visible cursor never jumps.
+    input.mouseButton({800, 200, 0}, MouseButton::kLeft, false, 1);
+    host.hidden = false;
+    input.mouseButton({400, 200, 0}, MouseButton::kLeft, true, 1);
+    moveTo(input, host, 1023);
+    EXPECT_EQ(host.warps, 1);
+    EXPECT_EQ(host.reported.back(), 923);
+}
+
+} // namespace
+} // namespace VQ::UIA

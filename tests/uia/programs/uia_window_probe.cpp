@@ -1,7 +1,8 @@
 // A framework window for tests and measurements. It shows a picture, runs the
 // 40 ms timer, reports every framework event with its record on standard
 // output (one line each), asks before closing, and refuses a second
-// instance. The M key asks a question in a message box. Options:
+// instance. The M key asks a question in a message box, H hides the cursor.
+// Options:
 //   --refuse-quit N   answer the quit question no N times
 //   --first-frame     print the time since process start at the first frame and quit
 //   --quit-after MS   call quit() after MS milliseconds
@@ -101,6 +102,12 @@ public:
             Application::instance()->timers().removeTimer(this, m_timer);
             return standalone;
         case EventCode::kKeyDown:
+            // H hides the cursor (for dragging past the screen edge).
+            if (static_cast<tKeyRecord*>(data)->code == 'H') {
+                setCursor(12);
+                std::printf("cursor hidden\n");
+                return true;
+            }
             // M asks a question in a message box.
             if (static_cast<tKeyRecord*>(data)->code == 'M') {
                 const auto answer = VQ::GP::messageBox("Go on?", VQ::GP::eMessageBoxButtons::YesNo,

@@ -7,6 +7,7 @@
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -107,6 +108,27 @@ TEST_F(RealWindowTest, ShowsThePictureAndDeliversMouseAndKeyboardAsFrameworkEven
     EXPECT_TRUE(probe->waitForLine("event 1103 mask=0x40000000"));
     EXPECT_TRUE(probe->waitForLine("event 1103 mask=0x00000000"));
     EXPECT_EQ(probe->countLines("event 1100"), keysBefore);
+
+    // A drag with the cursor hidden goes on past the screen's right edge.
+    const int windowX = std::stoi(run("xdotool getwindowgeometry --shell " + window + " | sed -n 's/^X=//p'"));
+    run("xdotool key --window " + window + " h");
+    ASSERT_TRUE(probe->waitForLine("cursor hidden"));
+    run("xdotool mousemove --window " + window + " 100 50 mousedown 1 sleep 0.1 mousemove 1023 300 sleep 0.2 "
+        "mousemove_relative 400 0 sleep 0.2 mouseup 1");
+    EXPECT_TRUE(probe->waitForLine("button=1 kind=2"));
+    int furthest = 0;
+    for (const auto& line : probe->lines())
+        if (line.rfind("event 1001 x=", 0) == 0)
+            furthest = std::max(furthest, std::stoi(line.substr(13)));
+    EXPECT_GT(furthest, 1024 - windowX + 300) << lastLines(*probe);
+
+    // A keyboard layout change refills the key table: on a German layout the
+    // key that types Z is where the US layout has Y.
+    // (Without a window manager the focus follows the pointer: bring it back.)
+    run("setxkbmap de");
+    run("xdotool mousemove --window " + window + " 100 50 sleep 0.3 key --window " + window + " z");
+    EXPECT_TRUE(probe->waitForLine("event 1100 code=0x0000005a physical=0x00000059 first=1")) << lastLines(*probe);
+    run("setxkbmap us");
 
     // The 40 ms timer runs: 25 ticks is a second.
     EXPECT_TRUE(probe->waitForLine("tick 25", 5s));

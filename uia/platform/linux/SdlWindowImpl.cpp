@@ -252,6 +252,28 @@ void SdlWindowImpl::setMouseCapture(bool on) { SDL_CaptureMouse(on ? SDL_TRUE : 
 
 std::uint32_t SdlWindowImpl::layoutCharacter(int scanCode) const { return DETAIL::layoutCharacter(scanCode); }
 
+bool SdlWindowImpl::cursorHidden() const { return SDL_ShowCursor(SDL_QUERY) == SDL_DISABLE; }
+
+tPoint SdlWindowImpl::cursorOnScreen() const
+{
+    int x = 0;
+    int y = 0;
+    SDL_GetGlobalMouseState(&x, &y);
+    return {x, y};
+}
+
+tRect SdlWindowImpl::virtualScreen() const { return monitorList().united; }
+
+tPoint SdlWindowImpl::primaryScreenCentre() const
+{
+    SDL_Rect bounds{};
+    if (SDL_GetDisplayBounds(0, &bounds) != 0)
+        return {};
+    return {bounds.x + bounds.w / 2, bounds.y + bounds.h / 2};
+}
+
+void SdlWindowImpl::warpCursor(tPoint screen) { SDL_WarpMouseGlobal(screen.x, screen.y); }
+
 void SdlWindowImpl::sendSizeState()
 {
     const Uint32 flags = SDL_GetWindowFlags(m_window);

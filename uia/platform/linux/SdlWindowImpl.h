@@ -40,6 +40,11 @@ public:
     void setMouseCapture(bool on) override;
     void raiseWindow() override { raise(); }
     std::uint32_t layoutCharacter(int scanCode) const override;
+    bool cursorHidden() const override;
+    tPoint cursorOnScreen() const override;
+    tRect virtualScreen() const override;
+    tPoint primaryScreenCentre() const override;
+    void warpCursor(tPoint screen) override;
 
     // The loop hands over the events of this window.
     void handleWindowEvent(const SDL_WindowEvent& event);

@@ -73,11 +73,30 @@ std::int32_t InputTranslator::logical(double physical) const
     return static_cast<std::int32_t>(std::lround(scale > 0 ? physical / scale : physical));
 }
 
+void InputTranslator::warpAtScreenEdge()
+{
+    constexpr std::int32_t kEdge = 2;
+    const tRect screen = m_host.virtualScreen();
+    const tPoint cursor = m_host.cursorOnScreen();
+    if (screen.empty())
+        return;
+    const bool atEdge = cursor.x <= screen.left + kEdge || cursor.x >= screen.right - 1 - kEdge ||
+                        cursor.y <= screen.top + kEdge || cursor.y >= screen.bottom - 1 - kEdge;
+    if (!atEdge)
+        return;
+    const tPoint centre = m_host.primaryScreenCentre();
+    m_host.warpCursor(centre);
+    m_warpX += logical(cursor.x - centre.x);
+    m_warpY += logical(cursor.y - centre.y);
+}
+
 bool InputTranslator::mouseMove(const tPointerInput& at)
 {
     m_lastX = logical(at.x);
     m_lastY = logical(at.y);
     tPositionRecord record{m_lastX + m_warpX, m_lastY + m_warpY, at.modifiers};
+    if (m_mouseCaptured && m_host.cursorHidden())
+        warpAtScreenEdge();
     if (!m_mouseInside) {
         m_mouseInside = true;
         tPositionRecord enter = record;

@@ -5,6 +5,7 @@
 // records and acts for it through InputHost.
 #include "VQ/UIA/Input/InputRecords.h"
 #include "VQ/UIA/Input/KeyTables.h"
+#include "VQ/UIA/Window/Geometry.h"
 
 #include <cstdint>
 #include <string>
@@ -21,6 +22,13 @@ public:
     virtual float inputScale() const = 0;
     // The character a key types with no modifier on the current layout.
     virtual std::uint32_t layoutCharacter(int scanCode) const = 0;
+
+    // For dragging past the screen edge with a hidden cursor (screen pixels).
+    virtual bool cursorHidden() const { return false; }
+    virtual tPoint cursorOnScreen() const { return {}; }
+    virtual tRect virtualScreen() const { return {}; }
+    virtual tPoint primaryScreenCentre() const { return {}; }
+    virtual void warpCursor(tPoint /*screen*/) {}
 };
 
 struct tKeyInput {
@@ -73,6 +81,10 @@ public:
 
 private:
     void checkModifiers(std::uint32_t modifiers);
+    // While captured with a hidden cursor: a cursor at the edge of the
+    // screen jumps to the centre and the jump is added to the reported
+    // positions, so that a drag goes on beyond the edge.
+    void warpAtScreenEdge();
     std::int32_t logical(double physical) const;
 
     InputHost& m_host;

@@ -56,6 +56,20 @@ TEST_F(PostedWorkTest, BatchRunsInPostingOrderAndWorkPostedByWorkRunsInTheNextBa
     EXPECT_EQ(log, (std::vector<std::string>{"a", "b", "c"}));
 }
 
+TEST_F(PostedWorkTest, NestedLoopInsideACallableRunsOnlyTheNewWork)
+{
+    // A callable that runs a loop of its own (a modal box) dispatches the
+    // next posted-work message while its own batch is still running.
+    window.post([&] {
+        log.push_back("a");
+        window.post([&] { log.push_back("c"); });
+        window.runPostedWork();
+    });
+    window.post([&] { log.push_back("b"); });
+    window.runPostedWork();
+    EXPECT_EQ(log, (std::vector<std::string>{"a", "c", "b"}));
+}
+
 TEST_F(PostedWorkTest, EmptyCallableRaisesBadFunctionCall)
 {
     window.post(std::function<void()>{});

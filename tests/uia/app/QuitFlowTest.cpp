@@ -144,5 +144,28 @@ TEST_F(QuitFlowTest, WindowClosedInsideItsOwnHandlerIsDeletedAfterTheHandlerRetu
     EXPECT_FALSE(aliveInLaterWork);
 }
 
+TEST_F(QuitFlowTest, DestroyingAgainFromTheDestroyedHandlerIsIgnored)
+{
+    struct tSelfDestroying final : StandaloneWindow {
+        bool handleEvent(int code, void* data) override
+        {
+            if (code == EventCode::kWindowDestroyed) {
+                ++destroyedEvents;
+                destroy();
+            }
+            return StandaloneWindow::handleEvent(code, data);
+        }
+        int destroyedEvents = 0;
+    } other;
+    WindowCreateParams params;
+    params.flags = CreateFlag::kSize;
+    params.rect = {0, 0, 50, 50};
+    ASSERT_TRUE(other.create(params));
+    other.destroy();
+    EXPECT_EQ(other.destroyedEvents, 1);
+    EXPECT_EQ(other.impl(), nullptr);
+    DETAIL::sweepRetiredWindows();
+}
+
 } // namespace
 } // namespace VQ::UIA

@@ -5,10 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <string>
 
@@ -205,6 +209,26 @@ TEST(SingleInstance, SecondProcessHandsItsArgumentOverAndExits)
         EXPECT_EQ(second.countLines("second-instance"), 1);
         EXPECT_EQ(second.countLines("ready"), 0);
         EXPECT_TRUE(first.waitForLine(c.delivered)) << c.argument;
+    }
+    // Anything but a well-formed hand-over is dropped and the guard listens on.
+    {
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        const std::string key = "vq-uia-instance/" + std::to_string(::getuid()) + "/" + instance;
+        std::memcpy(address.sun_path + 1, key.data(), key.size());
+        const auto length = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + key.size());
+        const std::uint32_t oversized[2] = {10003, 1u << 30};
+        const std::uint32_t truncated[2] = {10006, 100};
+        for (const auto* header : {oversized, truncated}) {
+            const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+            ASSERT_EQ(::connect(fd, reinterpret_cast<const sockaddr*>(&address), length), 0);
+            ASSERT_EQ(::send(fd, header, 8, MSG_NOSIGNAL), 8);
+            ::close(fd);
+        }
+        ProbeProcess after({UIA_WINDOW_PROBE, "--instance", instance, "/tmp/still/listening"}, environment);
+        EXPECT_EQ(after.waitForExit(), 0);
+        EXPECT_TRUE(first.waitForLine("open-path /tmp/still/listening"));
+        EXPECT_EQ(first.countLines("open-"), 3);
     }
     // Without an argument the second one still refuses to run.
     ProbeProcess bare({UIA_WINDOW_PROBE, "--instance", instance}, environment);

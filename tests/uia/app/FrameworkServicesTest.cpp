@@ -10,7 +10,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <string>
 #include <thread>
+#include <vector>
 
 namespace VQ::UIA {
 namespace {
@@ -75,6 +78,32 @@ TEST_F(FrameworkServicesTest, AsyncEventReachesATargetOnlyWhileItIsRegistered)
     });
     app.run();
     EXPECT_EQ(target.codes, (std::vector<int>{501}));
+}
+
+TEST_F(FrameworkServicesTest, OtherThreadsWakeASleepingLoopWithWorkAndDelayedCalls)
+{
+    Application& app = installApplication();
+    std::vector<std::string> log;
+    std::uint64_t safety = 0;
+    app.callAfter(safety, 5'000'000, [&] {
+        log.push_back("safety");
+        app.quit();
+    });
+    // The loop has nothing to do for 5 s: it sleeps until the thread comes.
+    std::thread other([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        app.post([&] { log.push_back("posted"); });
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        std::uint64_t id = 0;
+        app.callAfter(id, 20'000, [&] {
+            log.push_back("delayed");
+            app.cancelCall(safety);
+            app.quit();
+        });
+    });
+    app.run();
+    other.join();
+    EXPECT_EQ(log, (std::vector<std::string>{"posted", "delayed"}));
 }
 
 TEST(HandOver, PathsAndAddressesAreToldApartAndMalformedTextIsRefused)

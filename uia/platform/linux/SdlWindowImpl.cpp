@@ -206,8 +206,11 @@ void SdlWindowImpl::show(bool visible)
 
 void SdlWindowImpl::raise()
 {
-    if (m_window && !m_noActivate)
-        SDL_RaiseWindow(m_window);
+    if (!m_window || m_noActivate)
+        return;
+    if (SDL_GetWindowFlags(m_window) & SDL_WINDOW_MINIMIZED)
+        SDL_RestoreWindow(m_window);
+    SDL_RaiseWindow(m_window);
 }
 
 void SdlWindowImpl::destroy()

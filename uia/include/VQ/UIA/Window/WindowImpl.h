@@ -39,6 +39,7 @@ public:
     virtual void resetCursor() = 0;
     // Shows without activating, or hides.
     virtual void show(bool visible) = 0;
+    // To the top (restored first when minimised).
     virtual void raise() = 0;
     // Sends 1000001, destroys the native window and detaches from the front;
     // the object itself is deleted once no handler of the window runs.

@@ -116,8 +116,15 @@ TEST(HandOver, PathsAndAddressesAreToldApartAndMalformedTextIsRefused)
     EXPECT_FALSE(HandOver::isPath(std::string_view("/tmp/a\0b", 8)));
     EXPECT_EQ(HandOver::tagFor("/tmp/image.bin"), HandOver::kPath);
     EXPECT_EQ(HandOver::tagFor("https://example.com/a"), HandOver::kUrl);
-    // The address pattern matches any text: a single word travels as one.
+    // The address pattern takes nearly any text: a single word travels as one,
+    // but a line end after the fragment mark does not.
     EXPECT_EQ(HandOver::tagFor("image.bin"), HandOver::kUrl);
+    EXPECT_TRUE(HandOver::matchesUrlPattern("a\nb?c\nd#ef"));
+    EXPECT_FALSE(HandOver::matchesUrlPattern("page#top\n"));
+    EXPECT_FALSE(HandOver::matchesUrlPattern("page#a\rb"));
+    EXPECT_EQ(HandOver::tagFor("page#a\nb"), HandOver::kActivate);
+    // Long text from another process is checked without deep recursion.
+    EXPECT_TRUE(HandOver::matchesUrlPattern(std::string(1 << 20, 'x')));
 
     EXPECT_EQ(HandOver::toUtf16("/tmp/\xC3\xA9\xF0\x9F\x98\x80"), std::u16string(u"/tmp/\u00E9\U0001F600"));
     EXPECT_FALSE(HandOver::toUtf16("\xC3"));         // cut short

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include <regex>
+#include <cctype>
 #include <string>
 #include <thread>
 #include <vector>
@@ -139,9 +139,18 @@ TEST_F(PostedWorkTest, QuitIsTakenOnlyFromAnEmptyQueue)
 TEST(InternalWindowName, IsTheFixedPrefixAndOneVersionFourUuidPerProcess)
 {
     InternalWindow a, b;
-    EXPECT_TRUE(std::regex_match(
-        a.name(), std::regex("UIA_InternalWindow_[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}")))
-        << a.name();
+    const std::string prefix = "UIA_InternalWindow_";
+    ASSERT_EQ(a.name().substr(0, prefix.size()), prefix);
+    const std::string uuid = a.name().substr(prefix.size());
+    ASSERT_EQ(uuid.size(), 36u) << uuid;
+    for (std::size_t i = 0; i < uuid.size(); ++i) {
+        if (i == 8 || i == 13 || i == 18 || i == 23)
+            EXPECT_EQ(uuid[i], '-') << uuid;
+        else
+            EXPECT_TRUE(std::isxdigit(static_cast<unsigned char>(uuid[i])) && !std::isupper(uuid[i])) << uuid;
+    }
+    EXPECT_EQ(uuid[14], '4') << uuid;                                      // version 4
+    EXPECT_NE(std::string("89ab").find(uuid[19]), std::string::npos) << uuid; // RFC 4122 variant
     EXPECT_EQ(a.name(), b.name());
 }
 

@@ -6,7 +6,6 @@
 #include "VQ/UIA/Window/WindowImpl.h"
 
 #include <filesystem>
-#include <regex>
 
 namespace VQ::UIA::HandOver {
 
@@ -24,8 +23,12 @@ bool isPath(std::string_view text)
 
 bool matchesUrlPattern(std::string_view text)
 {
-    static const std::regex pattern(R"(^(([^:/?#]+):)?(//([^/?#]*))?([^?#]*)(\?([^#]*))?(#(.*))?)");
-    return std::regex_match(text.begin(), text.end(), pattern);
+    // The pattern ^(([^:/?#]+):)?(//([^/?#]*))?([^?#]*)(\?([^#]*))?(#(.*))?
+    // takes anything up to the first '#'; after it, its '.' takes every
+    // character but a line end. Checked directly: a regex engine recurses
+    // once per character, and this text comes from another process.
+    const auto hash = text.find('#');
+    return hash == std::string_view::npos || text.find_first_of("\r\n", hash) == std::string_view::npos;
 }
 
 std::uint32_t tagFor(std::string_view argument)

@@ -77,8 +77,7 @@ TEST_F(PaintTest, ShowingPaintsEverythingAndAPartialRequestCopiesOnlyThatPart)
 
     // Alpha is not blended: a transparent picture shows its colour as it is.
     window.picture = PixelBuffer(120, 80, 0x00C0FFEE);
-    window.invalidateRect({10, 20, 30, 25});
-    window.invalidateRect({50, 20, 60, 40});
+    window.invalidateRegion({{10, 20, 30, 25}, {50, 20, 60, 40}});
     window.updateNow();
     ASSERT_EQ(window.painted.size(), 2u);
     EXPECT_EQ(window.painted[1], (tRect{10, 20, 60, 40}));

@@ -62,6 +62,12 @@ void WindowBase::invalidateRect(const tRect& logical)
         m_impl->invalidateRect(logical);
 }
 
+void WindowBase::invalidateRegion(const std::vector<tRect>& logical)
+{
+    if (m_impl)
+        m_impl->invalidateRegion(logical);
+}
+
 void WindowBase::updateNow()
 {
     if (m_impl)

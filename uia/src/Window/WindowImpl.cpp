@@ -65,6 +65,12 @@ void WindowImpl::invalidateRect(const tRect& logical)
     m_dirty = m_dirty ? unite(*m_dirty, physical) : physical;
 }
 
+void WindowImpl::invalidateRegion(const std::vector<tRect>& logical)
+{
+    for (const tRect& rect : logical)
+        invalidateRect(rect);
+}
+
 std::optional<tRect> WindowImpl::takeDirty() { return std::exchange(m_dirty, std::nullopt); }
 
 float WindowImpl::exactScale() const { return exactScaleFor(m_perMonitorAware, m_dpi); }

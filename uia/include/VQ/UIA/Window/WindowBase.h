@@ -7,6 +7,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace VQ::UIA {
 
@@ -35,6 +36,7 @@ public:
     void setTitle(const std::string& utf8);
     void invalidate();
     void invalidateRect(const tRect& logical);
+    void invalidateRegion(const std::vector<tRect>& logical);
     void updateNow();
     float pictureScale() const;
     tSize clientSize() const;

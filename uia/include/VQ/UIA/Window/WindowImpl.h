@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace VQ::UIA {
 class WindowBase;
@@ -53,6 +54,7 @@ public:
     // Logical rectangles; the dirty area is kept in physical pixels.
     void invalidate();
     void invalidateRect(const tRect& logical);
+    void invalidateRegion(const std::vector<tRect>& logical);
     std::optional<tRect> dirtyRect() const { return m_dirty; }
     std::optional<tRect> takeDirty();
 

@@ -13,7 +13,7 @@
 #include "VQ/UIA/Input/KeyTables.h"
 #include "VQ/UIA/Window/Monitors.h"
 #include "VQ/UIA/Window/WindowLifetime.h"
-#include "src/Platform.h"
+#include "src/App/PlatformLayer.h"
 
 #include <poll.h>
 #include <sys/eventfd.h>

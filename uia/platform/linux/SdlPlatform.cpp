@@ -2,7 +2,7 @@
 #include "SdlMessageBox.h"
 #include "SdlEventLoop.h"
 
-#include "src/Platform.h"
+#include "src/App/PlatformLayer.h"
 
 #include <SDL.h>
 

@@ -6,7 +6,7 @@
 #include "SdlEventLoop.h"
 #include "SdlModifiers.h"
 
-#include "src/Platform.h"
+#include "src/App/PlatformLayer.h"
 
 #include "VQ/UIA/App/EventCodes.h"
 #include "VQ/UIA/Input/KeyCodes.h"

@@ -8,7 +8,7 @@
 #include "VQ/UIA/Window/Monitors.h"
 #include "VQ/UIA/Window/StandaloneWindow.h"
 #include "VQ/UIA/Window/WindowImpl.h"
-#include "src/Platform.h"
+#include "src/App/PlatformLayer.h"
 
 namespace VQ::UIA {
 

@@ -6,7 +6,7 @@
 #include "VQ/UIA/Input/KeyTables.h"
 #include "VQ/UIA/Window/WindowLifetime.h"
 #include "VQ/GP/Language.h"
-#include "src/Platform.h"
+#include "src/App/PlatformLayer.h"
 
 #include <mutex>
 

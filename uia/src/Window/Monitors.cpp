@@ -1,6 +1,6 @@
 #include "VQ/UIA/Window/Monitors.h"
 
-#include "src/Platform.h"
+#include "src/App/PlatformLayer.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -1,5 +1,5 @@
-#include "TestIcon.h"
-#include "UiaTestSupport.h"
+#include "app/TestIcon.h"
+#include "app/UiaTestSupport.h"
 
 #include "VQ/GP/MessageBox.h"
 #include "VQ/GP/ResourceRegistry.h"

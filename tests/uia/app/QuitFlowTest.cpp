@@ -1,4 +1,4 @@
-#include "UiaTestSupport.h"
+#include "app/UiaTestSupport.h"
 
 #include "VQ/UIA/App/EventCodes.h"
 #include "VQ/UIA/Window/StandaloneWindow.h"

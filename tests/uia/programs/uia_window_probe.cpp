@@ -8,7 +8,7 @@
 //   --quit-after MS   call quit() after MS milliseconds
 //   --instance ID     the single-instance identifier
 // A further argument is what a second instance hands over.
-#include "TestIcon.h"
+#include "app/TestIcon.h"
 #include "VQ/GP/Init.h"
 #include "VQ/GP/MessageBox.h"
 #include "VQ/GP/ResourceRegistry.h"

@@ -1,6 +1,6 @@
 // The probe window in a real X server (Xvfb), driven with xdotool as a user
 // would: mouse, wheel, keys, the close button; and a screenshot of it.
-#include "RealWindowSupport.h"
+#include "window/RealWindowSupport.h"
 
 #include <gtest/gtest.h>
 

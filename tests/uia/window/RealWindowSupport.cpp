@@ -1,4 +1,4 @@
-#include "RealWindowSupport.h"
+#include "window/RealWindowSupport.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>

@@ -1,4 +1,4 @@
-#include "UiaTestSupport.h"
+#include "app/UiaTestSupport.h"
 
 #include "VQ/UIA/App/Framework.h"
 #include "VQ/UIA/App/MessageQueue.h"

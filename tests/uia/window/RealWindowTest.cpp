@@ -245,3 +245,19 @@ TEST(SingleInstance, SecondProcessHandsItsArgumentOverAndExits)
 
 } // namespace
 } // namespace VQ::UIA
+
+namespace VQ::UIA {
+namespace {
+
+TEST(RealWindowWithoutDisplay, FailsLoudlyInsteadOfFallingBackOffScreen)
+{
+    VQ::UIA::Test::ProbeProcess probe({UIA_WINDOW_PROBE, "--instance", "no-display"},
+                                      {"DISPLAY=:4093", "SDL_VIDEODRIVER=x11"});
+    EXPECT_EQ(probe.waitForExit(), 0);
+    EXPECT_EQ(probe.countLines("video initialisation failed"), 1);
+    EXPECT_EQ(probe.countLines("framework-failed"), 1);
+    EXPECT_EQ(probe.countLines("ready"), 0);
+}
+
+} // namespace
+} // namespace VQ::UIA

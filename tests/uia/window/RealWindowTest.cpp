@@ -43,6 +43,10 @@ protected:
     std::unique_ptr<ProbeProcess> startProbe(std::vector<std::string> options)
     {
         options.insert(options.begin(), UIA_WINDOW_PROBE);
+        // One instance name per test process: runs side by side do not meet.
+        for (std::size_t i = 1; i + 1 < options.size(); ++i)
+            if (options[i] == "--instance")
+                options[i + 1] += "-" + std::to_string(::getpid());
         // x11 and nothing else: a missing display must fail, not fall back.
         auto probe = std::make_unique<ProbeProcess>(
             options, std::vector<std::string>{"DISPLAY=" + xvfb.display(), "SDL_VIDEODRIVER=x11"});
@@ -251,7 +255,7 @@ namespace {
 
 TEST(RealWindowWithoutDisplay, FailsLoudlyInsteadOfFallingBackOffScreen)
 {
-    VQ::UIA::Test::ProbeProcess probe({UIA_WINDOW_PROBE, "--instance", "no-display"},
+    VQ::UIA::Test::ProbeProcess probe({UIA_WINDOW_PROBE, "--instance", "no-display-" + std::to_string(::getpid())},
                                       {"DISPLAY=:4093", "SDL_VIDEODRIVER=x11"});
     EXPECT_EQ(probe.waitForExit(), 0);
     EXPECT_EQ(probe.countLines("video initialisation failed"), 1);

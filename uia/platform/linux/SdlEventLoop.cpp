@@ -226,7 +226,7 @@ int runEventLoop(Application& application)
         // Drains what the display connection holds, so that the sleep
         // below only waits for what is still to come.
         SDL_PumpEvents();
-        if (SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0)
+        if (SDL_HasEvents(SDL_FIRSTEVENT, SDL_LASTEVENT))
             continue;
         sleep(waitTimeoutMs(application));
     }

@@ -13,10 +13,10 @@ packages=(
   libpng-dev zlib1g-dev libjpeg-dev liblcms2-dev
   libfreetype-dev fonts-open-sans
   libusb-1.0-0-dev
-  libsdl2-dev
+  libsdl2-dev libx11-dev
   libudev-dev
   libgtest-dev libgmock-dev
-  xvfb xdotool x11-apps imagemagick xfonts-base
+  xvfb xdotool x11-apps x11-xkb-utils imagemagick xfonts-base
   umockdev libumockdev-dev dfu-util
   clang libclang-rt-14-dev
   libbenchmark-dev libpixman-1-dev

@@ -1,0 +1,266 @@
+#include "window/RealWindowSupport.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+
+namespace VQ::UIA::Test {
+
+namespace {
+
+bool waitForChild(pid_t pid, std::chrono::milliseconds limit, int& status)
+{
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    for (;;) {
+        const pid_t done = ::waitpid(pid, &status, WNOHANG);
+        if (done == pid)
+            return true;
+        if (done < 0 || std::chrono::steady_clock::now() > deadline)
+            return false;
+        ::usleep(10'000);
+    }
+}
+
+} // namespace
+
+XvfbServer::XvfbServer()
+{
+    int fds[2];
+    if (::pipe(fds) != 0)
+        return;
+    m_pid = ::fork();
+    if (m_pid == 0) {
+        ::close(fds[0]);
+        const std::string fd = std::to_string(fds[1]);
+        ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp",
+                 "-noreset", static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    ::close(fds[1]);
+    std::string number;
+    pollfd waitFor{fds[0], POLLIN, 0};
+    char c = 0;
+    while (::poll(&waitFor, 1, 10'000) > 0 && ::read(fds[0], &c, 1) == 1 && c != '\n')
+        number.push_back(c);
+    ::close(fds[0]);
+    if (!number.empty())
+        m_display = ":" + number;
+}
+
+XvfbServer::~XvfbServer()
+{
+    if (m_pid <= 0)
+        return;
+    ::kill(m_pid, SIGTERM);
+    int status = 0;
+    if (!waitForChild(m_pid, std::chrono::seconds(5), status)) {
+        ::kill(m_pid, SIGKILL);
+        ::waitpid(m_pid, &status, 0);
+    }
+}
+
+ProbeProcess::ProbeProcess(const std::vector<std::string>& arguments, const std::vector<std::string>& environment)
+{
+    int fds[2];
+    if (::pipe2(fds, O_CLOEXEC) != 0)
+        return;
+    m_pid = ::fork();
+    if (m_pid == 0) {
+        ::dup2(fds[1], STDOUT_FILENO);
+        ::dup2(fds[1], STDERR_FILENO);
+        for (const auto& entry : environment)
+            ::putenv(const_cast<char*>(entry.c_str()));
+        std::vector<char*> argv;
+        for (const auto& argument : arguments)
+            argv.push_back(const_cast<char*>(argument.c_str()));
+        argv.push_back(nullptr);
+        ::execv(argv[0], argv.data());
+        ::_exit(127);
+    }
+    ::close(fds[1]);
+    m_reader = std::thread([this, fd = fds[0]] { readOutput(fd); });
+}
+
+ProbeProcess::~ProbeProcess()
+{
+    if (m_pid > 0 && m_exitCode < 0 && waitForExit(std::chrono::milliseconds(0)) < 0) {
+        ::kill(m_pid, SIGKILL);
+        int status = 0;
+        ::waitpid(m_pid, &status, 0);
+    }
+    if (m_reader.joinable())
+        m_reader.join();
+}
+
+void ProbeProcess::readOutput(int fd)
+{
+    std::string pending;
+    std::array<char, 4096> buffer{};
+    for (;;) {
+        const ssize_t got = ::read(fd, buffer.data(), buffer.size());
+        if (got <= 0)
+            break;
+        pending.append(buffer.data(), static_cast<std::size_t>(got));
+        std::size_t end;
+        while ((end = pending.find('\n')) != std::string::npos) {
+            std::lock_guard lock(m_mutex);
+            m_lines.push_back(pending.substr(0, end));
+            pending.erase(0, end + 1);
+            m_changed.notify_all();
+        }
+    }
+    ::close(fd);
+    std::lock_guard lock(m_mutex);
+    if (!pending.empty())
+        m_lines.push_back(pending);
+    m_ended = true;
+    m_changed.notify_all();
+}
+
+bool ProbeProcess::waitForLine(const std::string& text, std::chrono::milliseconds limit)
+{
+    std::unique_lock lock(m_mutex);
+    return m_changed.wait_for(lock, limit, [&] {
+        for (const auto& line : m_lines)
+            if (line.find(text) != std::string::npos)
+                return true;
+        return m_ended;
+    }) && [&] {
+        for (const auto& line : m_lines)
+            if (line.find(text) != std::string::npos)
+                return true;
+        return false;
+    }();
+}
+
+int ProbeProcess::countLines(const std::string& text)
+{
+    std::lock_guard lock(m_mutex);
+    int count = 0;
+    for (const auto& line : m_lines)
+        if (line.find(text) != std::string::npos)
+            ++count;
+    return count;
+}
+
+std::vector<std::string> ProbeProcess::lines()
+{
+    std::lock_guard lock(m_mutex);
+    return m_lines;
+}
+
+int ProbeProcess::waitForExit(std::chrono::milliseconds limit)
+{
+    if (m_pid <= 0)
+        return -1;
+    if (m_exitCode >= 0)
+        return m_exitCode;
+    int status = 0;
+    if (!waitForChild(m_pid, limit, status))
+        return -1;
+    m_exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    // Everything it wrote is read before anyone counts its lines.
+    if (m_reader.joinable())
+        m_reader.join();
+    return m_exitCode;
+}
+
+std::string runOnDisplay(const std::string& display, const std::string& command)
+{
+    const std::string line = "DISPLAY=" + display + " " + command;
+    FILE* pipe = ::popen(line.c_str(), "r");
+    if (!pipe)
+        return {};
+    std::string output;
+    std::array<char, 256> buffer{};
+    while (std::fgets(buffer.data(), buffer.size(), pipe))
+        output += buffer.data();
+    ::pclose(pipe);
+    while (!output.empty() && (output.back() == '\n' || output.back() == ' '))
+        output.pop_back();
+    return output;
+}
+
+bool sendCloseRequest(const std::string& display, unsigned long window)
+{
+    Display* connection = XOpenDisplay(display.c_str());
+    if (!connection)
+        return false;
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(connection, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(XInternAtom(connection, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    const bool sent = XSendEvent(connection, window, False, NoEventMask, &event) != 0;
+    XFlush(connection);
+    XCloseDisplay(connection);
+    return sent;
+}
+
+} // namespace VQ::UIA::Test
+
+namespace VQ::UIA::Test {
+
+unsigned long waitForTransientOf(const std::string& display, unsigned long owner, std::chrono::milliseconds limit)
+{
+    Display* connection = XOpenDisplay(display.c_str());
+    if (!connection)
+        return 0;
+    unsigned long found = 0;
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (!found && std::chrono::steady_clock::now() < deadline) {
+        Window root = 0, parent = 0;
+        Window* children = nullptr;
+        unsigned int count = 0;
+        if (XQueryTree(connection, DefaultRootWindow(connection), &root, &parent, &children, &count)) {
+            for (unsigned int i = 0; i < count && !found; ++i) {
+                Window transientFor = 0;
+                XWindowAttributes attributes{};
+                if (XGetTransientForHint(connection, children[i], &transientFor) && transientFor == owner &&
+                    XGetWindowAttributes(connection, children[i], &attributes) &&
+                    attributes.map_state == IsViewable)
+                    found = children[i];
+            }
+            if (children)
+                XFree(children);
+        }
+        if (!found)
+            ::usleep(20'000);
+    }
+    XCloseDisplay(connection);
+    return found;
+}
+
+std::pair<long, long> windowIconSize(const std::string& display, unsigned long window)
+{
+    Display* connection = XOpenDisplay(display.c_str());
+    if (!connection)
+        return {0, 0};
+    Atom type = 0;
+    int format = 0;
+    unsigned long items = 0, remaining = 0;
+    unsigned char* data = nullptr;
+    std::pair<long, long> size{0, 0};
+    if (XGetWindowProperty(connection, window, XInternAtom(connection, "_NET_WM_ICON", False), 0, 2, False,
+                           XA_CARDINAL, &type, &format, &items, &remaining, &data) == Success &&
+        data && items == 2) {
+        const auto* values = reinterpret_cast<const long*>(data);
+        size = {values[0], values[1]};
+    }
+    if (data)
+        XFree(data);
+    XCloseDisplay(connection);
+    return size;
+}
+
+} // namespace VQ::UIA::Test

@@ -15,6 +15,7 @@
 
 #include <atomic>
 #include <sstream>
+#include <ostream>
 #include <thread>
 #include <string>
 #include <string_view>
@@ -32,6 +33,13 @@ struct tCommandLineCase {
     std::string fault = "none";
     int reconnectSearches = 300;
 };
+
+// Test names show the command line instead of the record's bytes.
+void PrintTo(const tCommandLineCase& c, std::ostream* out)
+{
+    for (std::size_t i = 0; i < c.args.size(); ++i)
+        *out << (i == 0 ? "" : " ") << c.args[i];
+}
 
 class HeadlessCommandLine : public ::testing::TestWithParam<tCommandLineCase> {};
 

@@ -12,6 +12,7 @@
 
 #include <cerrno>
 #include <functional>
+#include <ostream>
 
 namespace VQ::MQ4DUO::Testing {
 namespace {
@@ -32,6 +33,12 @@ struct tRevisionCase {
     const char* installed;
     bool updateNeeded;
 };
+
+// Test names show the revision instead of the record's bytes.
+void PrintTo(const tRevisionCase& c, std::ostream* out)
+{
+    *out << c.installed;
+}
 
 class ReadDeviceInfo : public ::testing::TestWithParam<tRevisionCase> {};
 

@@ -19,7 +19,8 @@
 #include "VQ/UIA/App/SingleInstanceGuard.h"
 #include "VQ/UIA/Input/InputRecords.h"
 #include "VQ/UIA/Window/DeviceContext.h"
-#include "VQ/UIA/Window/PixelSource.h"
+#include "VQ/UIA/Picture/Picture.h"
+#include "VQ/UIA/Window/PicturePixels.h"
 #include "VQ/UIA/Window/SizeLimits.h"
 #include "VQ/UIA/Window/StandaloneWindow.h"
 #include "VQ/UIA/Window/WindowLifetime.h"
@@ -72,23 +73,23 @@ double msSinceProcessStart()
     return nowMs - startTicks * 1000.0 / static_cast<double>(sysconf(_SC_CLK_TCK));
 }
 
-PixelBuffer makePicture(int width, int height)
+// The window shows a framework picture, drawn with the picture's own operations.
+void drawProbePicture(Picture& picture, int width, int height)
 {
-    PixelBuffer picture(width, height);
+    picture.resize(width, height, true);
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x)
-            picture.at(x, y) = 0xFF000000u | (static_cast<std::uint32_t>(x * 255 / width) << 16) |
-                               static_cast<std::uint32_t>(y * 255 / height);
+            picture.row(y)[x] = 0xFF000000u | (static_cast<std::uint32_t>(x * 255 / width) << 16) |
+                                static_cast<std::uint32_t>(y * 255 / height);
     // Known colours at known places, for the screenshot checks.
-    picture.fillRect(20, 20, 120, 80, 0xFFFF0000);
-    picture.fillRect(140, 20, 240, 80, 0xFF00FF00);
-    picture.fillRect(260, 20, 360, 80, 0xFF0000FF);
-    return picture;
+    picture.fillRect(20, 20, 100, 60, 0xFFFF0000);
+    picture.fillRect(140, 20, 100, 60, 0xFF00FF00);
+    picture.fillRect(260, 20, 100, 60, 0xFF0000FF);
 }
 
 class ProbeWindow final : public StandaloneWindow {
 public:
-    ProbeWindow() : m_picture(makePicture(627, 335)) {}
+    ProbeWindow() { drawProbePicture(m_picture, 627, 335); }
 
     bool handleEvent(int code, void* data) override
     {
@@ -123,7 +124,7 @@ public:
             return true;
         case EventCode::kPaint: {
             auto* context = static_cast<DeviceContext*>(data);
-            context->drawPicture(m_picture);
+            context->drawPicture(PicturePixels(m_picture));
             if (!m_painted) {
                 m_painted = true;
                 // On the next pass of the loop: the frame has been presented.
@@ -196,7 +197,7 @@ private:
         }
     }
 
-    PixelBuffer m_picture;
+    Picture m_picture;
     EventTimer* m_timer = nullptr;
     int m_ticks = 0;
     bool m_painted = false;

@@ -1,12 +1,20 @@
 #include "IconLoader.h"
 
+#include "VQ/GP/MemoryStorage.h"
 #include "VQ/GP/ResourceRegistry.h"
-
-#include <png.h>
+#include "VQ/GP/Stream.h"
+#include "VQ/UIA/Picture/Picture.h"
 
 #include <cstring>
 
 namespace VQ::UIA::DETAIL {
+
+namespace {
+
+// An icon is small; a picture that claims more is not one.
+constexpr int kLargestIconSide = 1024;
+
+} // namespace
 
 tSurface loadIcon(int resourceId)
 {
@@ -16,28 +24,23 @@ tSurface loadIcon(int resourceId)
     const auto bytes = GP::ResourceRegistry::instance().find("ICON", static_cast<std::uint32_t>(resourceId));
     if (!bytes || bytes->empty())
         return none;
-    png_image image;
-    std::memset(&image, 0, sizeof image);
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_memory(&image, bytes->data(), bytes->size()))
+    GP::MemoryStorage storage;
+    if (!storage.openReadOnly(bytes->data(), bytes->size()))
         return none;
-    // An icon is small; a header that claims more is not one.
-    if (image.width == 0 || image.height == 0 || image.width > 1024 || image.height > 1024) {
-        png_image_free(&image);
+    GP::Stream stream(&storage);
+    Picture picture;
+    if (!picture.load(stream, false) || picture.width() <= 0 || picture.height() <= 0
+        || picture.width() > kLargestIconSide || picture.height() > kLargestIconSide)
         return none;
-    }
-    image.format = PNG_FORMAT_BGRA;
-    tSurface surface(SDL_CreateRGBSurfaceWithFormat(0, static_cast<int>(image.width), static_cast<int>(image.height),
-                                                    32, SDL_PIXELFORMAT_ARGB8888),
+
+    tSurface surface(SDL_CreateRGBSurfaceWithFormat(0, picture.width(), picture.height(), 32, SDL_PIXELFORMAT_ARGB8888),
                      &SDL_FreeSurface);
-    if (!surface) {
-        png_image_free(&image);
+    if (!surface)
         return none;
-    }
-    if (!png_image_finish_read(&image, nullptr, surface->pixels, surface->pitch, nullptr)) {
-        png_image_free(&image);
-        return none;
-    }
+    const std::size_t rowBytes = static_cast<std::size_t>(picture.width()) * 4;
+    for (int y = 0; y < picture.height(); ++y)
+        std::memcpy(static_cast<std::uint8_t*>(surface->pixels) + static_cast<std::size_t>(y) * surface->pitch,
+                    picture.row(y), rowBytes);
     return surface;
 }
 

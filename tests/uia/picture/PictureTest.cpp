@@ -50,7 +50,7 @@ TEST(Picture, ClipIsTranslatedByOriginAndStaysInPlaceWhenOriginMoves)
     EXPECT_EQ(p.origin(), (Picture::tPoint{-3, 2}));
 
     p.setClip({100, 100, 120, 120});
-    EXPECT_TRUE(p.clip().isEmpty());
+    EXPECT_TRUE(p.clip().empty());
     p.fillAll(0);
     p.fillRect(-50, -50, 200, 200, 0xFFFFFFFF);
     for (int y = 0; y < 20; ++y)

@@ -276,7 +276,7 @@ void Font::drawGlyph(Picture& picture, std::int32_t x, std::int32_t baselineY, c
 void Font::drawText(Picture& picture, const Picture::tRect& rect, std::string_view text, std::uint32_t colour,
                     std::uint32_t flags, std::int32_t lineSpacing) const
 {
-    if (!currentCache() || text.empty() || rect.isEmpty())
+    if (!currentCache() || text.empty() || rect.empty())
         return;
     ClipScope scope(picture, rect);
     const std::int32_t height = lineHeight();

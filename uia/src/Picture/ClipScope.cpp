@@ -12,7 +12,7 @@ ClipScope::ClipScope(Picture& picture, const Picture::tRect& rect)
     Picture::tRect wanted{rect.left + o.x, rect.top + o.y, rect.right + o.x, rect.bottom + o.y};
     wanted = {std::max(wanted.left, current.left), std::max(wanted.top, current.top),
               std::min(wanted.right, current.right), std::min(wanted.bottom, current.bottom)};
-    if (wanted.isEmpty())
+    if (wanted.empty())
         wanted = {current.left, current.top, current.left, current.top};
     picture.restoreClipState(o, true, wanted);
 }

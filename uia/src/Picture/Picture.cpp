@@ -12,11 +12,13 @@ namespace VQ::UIA {
 
 namespace {
 
-Picture::tRect intersect(const Picture::tRect& a, const Picture::tRect& b)
+// An empty result keeps its top-left corner, so that a clip moved by a later
+// origin change stays where it was placed.
+Picture::tRect intersectAtCorner(const Picture::tRect& a, const Picture::tRect& b)
 {
     Picture::tRect r{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
                      std::min(a.bottom, b.bottom)};
-    if (r.isEmpty())
+    if (r.empty())
         return {r.left, r.top, r.left, r.top};
     return r;
 }
@@ -78,7 +80,7 @@ void Picture::setClip(const tRect& rect)
 {
     const tRect moved{rect.left + m_origin.x, rect.top + m_origin.y, rect.right + m_origin.x,
                       rect.bottom + m_origin.y};
-    m_clip = intersect(moved, bounds());
+    m_clip = intersectAtCorner(moved, bounds());
     m_clipEnabled = true;
 }
 
@@ -103,7 +105,7 @@ void Picture::restoreClipState(tPoint origin, bool enabled, const tRect& clip)
 {
     m_origin = origin;
     m_clipEnabled = enabled;
-    m_clip = enabled ? intersect(clip, bounds()) : bounds();
+    m_clip = enabled ? intersectAtCorner(clip, bounds()) : bounds();
 }
 
 void Picture::flipVertically()

@@ -27,7 +27,7 @@ Picture::tRect Picture::clippedArea(std::int32_t x, std::int32_t y, std::int32_t
             std::int32_t(clampTo32(std::max<std::int64_t>(top, area.top))),
             std::int32_t(clampTo32(std::min<std::int64_t>(left + w, area.right))),
             std::int32_t(clampTo32(std::min<std::int64_t>(top + h, area.bottom)))};
-    if (r.isEmpty() || !m_pixels)
+    if (r.empty() || !m_pixels)
         return {};
     return r;
 }
@@ -75,7 +75,7 @@ void Picture::plot(std::int32_t x, std::int32_t y, std::uint32_t colour)
 
 void Picture::fillArea(const tRect& area, std::uint32_t colour)
 {
-    if (area.isEmpty())
+    if (area.empty())
         return;
     const std::uint32_t a = Pixel::alpha(colour);
     for (std::int32_t y = area.top; y < area.bottom; ++y) {

@@ -5,7 +5,7 @@
 // records and acts for it through InputHost.
 #include "VQ/UIA/Input/InputRecords.h"
 #include "VQ/UIA/Input/KeyTables.h"
-#include "VQ/UIA/Window/Geometry.h"
+#include "VQ/UIA/Geometry.h"
 
 #include <cstdint>
 #include <string>

@@ -3,6 +3,7 @@
 // top-down rows without gaps, behind a 40-byte header area that a device
 // context fills before blitting. Drawing goes through an origin and, when
 // enabled, a clip rectangle.
+#include "VQ/UIA/Geometry.h"
 #include "VQ/UIA/Picture/PictureProperties.h"
 
 #include <cstdint>
@@ -17,23 +18,8 @@ namespace VQ::UIA {
 
 class Picture : public PictureProperties {
 public:
-    // Right and bottom exclusive.
-    struct tRect {
-        std::int32_t left = 0;
-        std::int32_t top = 0;
-        std::int32_t right = 0;
-        std::int32_t bottom = 0;
-
-        std::int32_t width() const { return right - left; }
-        std::int32_t height() const { return bottom - top; }
-        bool isEmpty() const { return right <= left || bottom <= top; }
-        bool operator==(const tRect&) const = default;
-    };
-    struct tPoint {
-        std::int32_t x = 0;
-        std::int32_t y = 0;
-        bool operator==(const tPoint&) const = default;
-    };
+    using tRect = UIA::tRect;
+    using tPoint = UIA::tPoint;
 
     static constexpr std::int32_t kHeaderBytes = 40;
 

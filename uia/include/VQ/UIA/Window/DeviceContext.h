@@ -1,7 +1,7 @@
 #pragma once
 // What a window hands to its paint handler (event 1000002): draws a finished
 // picture into the part of the window being painted.
-#include "VQ/UIA/Window/Geometry.h"
+#include "VQ/UIA/Geometry.h"
 #include "VQ/UIA/Window/PixelSource.h"
 
 namespace VQ::UIA {

@@ -1,7 +1,7 @@
 #pragma once
 // The process-wide monitor list, gathered on first need and again when the
 // display configuration changes, and the rule that keeps a window reachable.
-#include "VQ/UIA/Window/Geometry.h"
+#include "VQ/UIA/Geometry.h"
 
 #include <cstdint>
 #include <optional>

@@ -1,7 +1,7 @@
 #pragma once
 // The size limits of a window: a fixed size overrides everything; otherwise
 // the window's answer to event 1000010.
-#include "VQ/UIA/Window/Geometry.h"
+#include "VQ/UIA/Geometry.h"
 
 #include <cstdint>
 #include <optional>

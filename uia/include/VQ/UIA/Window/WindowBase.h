@@ -2,7 +2,7 @@
 // The platform-independent front of a window: an event target that owns its
 // implementation object while the native window exists.
 #include "VQ/UIA/App/EventTarget.h"
-#include "VQ/UIA/Window/Geometry.h"
+#include "VQ/UIA/Geometry.h"
 #include "VQ/UIA/Window/WindowCreateParams.h"
 
 #include <memory>

@@ -1,6 +1,6 @@
 #pragma once
 // What a program fills in to create a window.
-#include "VQ/UIA/Window/Geometry.h"
+#include "VQ/UIA/Geometry.h"
 
 #include <cstdint>
 #include <string>

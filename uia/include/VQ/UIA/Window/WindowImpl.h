@@ -4,7 +4,7 @@
 // converts between logical and physical coordinates. The platform derives
 // from it; the rules that do not depend on the platform live here.
 #include "VQ/UIA/Input/InputTranslator.h"
-#include "VQ/UIA/Window/Geometry.h"
+#include "VQ/UIA/Geometry.h"
 #include "VQ/UIA/Window/WindowCreateParams.h"
 
 #include <cstdint>

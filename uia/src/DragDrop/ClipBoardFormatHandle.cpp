@@ -58,4 +58,11 @@ std::optional<std::string> ClipBoardFormatHandle::nameOf(std::uint16_t id)
     return r.names[id - ClipBoardFormatId::kFirstRegistered];
 }
 
+std::vector<std::string> ClipBoardFormatHandle::registeredNames()
+{
+    Registry& r = registry();
+    std::lock_guard lock(r.mutex);
+    return r.names;
+}
+
 } // namespace VQ::UIA

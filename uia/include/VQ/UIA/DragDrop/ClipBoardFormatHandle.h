@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace VQ::UIA {
 
@@ -29,6 +30,8 @@ public:
 
     // The name an id was made from; none for ids nobody registered.
     static std::optional<std::string> nameOf(std::uint16_t id);
+    // The names registered so far, in id order from 0xC000.
+    static std::vector<std::string> registeredNames();
 
 private:
     std::uint16_t m_id;

@@ -34,21 +34,17 @@ private:
     X11SelectionOwner m_owner;
 };
 
-std::unique_ptr<X11Clipboard> g_clipboard;
-X11Connection* g_clipboardConnection = nullptr;
-
 } // namespace
+
+std::unique_ptr<ClipboardPlatform> makeX11Clipboard(X11Connection& connection)
+{
+    return std::make_unique<X11Clipboard>(connection);
+}
 
 ClipboardPlatform* clipboardPlatform()
 {
     X11Connection* connection = X11Connection::instance();
-    if (connection != g_clipboardConnection) {
-        g_clipboard.reset();
-        g_clipboardConnection = connection;
-        if (connection)
-            g_clipboard = std::make_unique<X11Clipboard>(*connection);
-    }
-    return g_clipboard.get();
+    return connection ? &connection->clipboard() : nullptr;
 }
 
 } // namespace VQ::UIA::DETAIL

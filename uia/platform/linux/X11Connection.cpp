@@ -1,6 +1,7 @@
 #include "X11Connection.h"
 
 #include "VQ/GP/Report.h"
+#include "src/Clipboard/ClipboardPlatform.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
@@ -43,11 +44,6 @@ X11Connection* X11Connection::instance()
 
 X11Connection* X11Connection::ifOpen() { return g_connection.get(); }
 
-void X11Connection::close()
-{
-    g_connection.reset();
-    g_tried = false;
-}
 
 X11Connection::X11Connection(Display* display) : m_display(display)
 {
@@ -60,8 +56,16 @@ X11Connection::X11Connection(Display* display) : m_display(display)
 
 X11Connection::~X11Connection()
 {
+    m_clipboard.reset(); // it talks to the server as it goes
     if (m_window)
         XDestroyWindow(m_display.get(), m_window);
+}
+
+ClipboardPlatform& X11Connection::clipboard()
+{
+    if (!m_clipboard)
+        m_clipboard = makeX11Clipboard(*this);
+    return *m_clipboard;
 }
 
 int X11Connection::fd() const { return ConnectionNumber(m_display.get()); }

@@ -13,13 +13,14 @@
 
 namespace VQ::UIA::DETAIL {
 
+class ClipboardPlatform;
+
 class X11Connection {
 public:
     // The process's connection, opened on first use; null without a display.
     static X11Connection* instance();
-    // Closed connections are not reopened; for the loop's last pass.
+    // The connection if it is open; never opens it.
     static X11Connection* ifOpen();
-    static void close();
 
     ~X11Connection();
     X11Connection(const X11Connection&) = delete;
@@ -46,6 +47,9 @@ public:
     // A server time stamp, from a property change on our window.
     Time serverTime();
 
+    // The CLIPBOARD selection's owner and reader; lives as long as this.
+    ClipboardPlatform& clipboard();
+
     // Runs the call with errors caught; true when the server reported none.
     bool checked(const std::function<void()>& call);
 
@@ -60,7 +64,10 @@ private:
     Window m_window = 0;
     std::vector<std::pair<int, Handler>> m_handlers;
     int m_nextHandler = 1;
+    std::unique_ptr<ClipboardPlatform> m_clipboard;
 };
+
+std::unique_ptr<ClipboardPlatform> makeX11Clipboard(X11Connection& connection);
 
 // Between the waits of a transfer: the loop's paint pass.
 void setX11WaitHook(void (*hook)());

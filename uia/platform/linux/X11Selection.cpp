@@ -26,7 +26,7 @@ bool append(tSelectionValue& value, int format, const unsigned char* data, unsig
 
 } // namespace
 
-std::optional<tSelectionValue> takeProperty(X11Connection& connection, Window window, Atom property)
+std::optional<tSelectionValue> takeProperty(X11Connection& connection, Window window, Atom property, bool remove)
 {
     tSelectionValue value;
     long offset = 0;
@@ -51,15 +51,18 @@ std::optional<tSelectionValue> takeProperty(X11Connection& connection, Window wi
             XFree(data);
         if (!fits) {
             GP::report(1, "selection: an offer over %zu bytes refused\n", kMaxBytes);
-            XDeleteProperty(connection.display(), window, property);
+            if (remove)
+                XDeleteProperty(connection.display(), window, property);
             return std::nullopt;
         }
         if (after == 0)
             break;
         offset += static_cast<long>(count * std::size_t(format / 8) / 4);
     }
-    XDeleteProperty(connection.display(), window, property);
-    XFlush(connection.display());
+    if (remove) {
+        XDeleteProperty(connection.display(), window, property);
+        XFlush(connection.display());
+    }
     return value;
 }
 

@@ -29,9 +29,10 @@ inline constexpr std::chrono::milliseconds kChunkWait{2000};
 
 std::optional<tSelectionValue> convert(X11Connection& connection, Atom selection, Atom target, Time time);
 
-// The whole property, deleted after reading; type None when it is not
+// The whole property, deleted after reading unless asked not to; type None when it is not
 // there, none when it cannot be read or is too big.
-std::optional<tSelectionValue> takeProperty(X11Connection& connection, Window window, Atom property);
+std::optional<tSelectionValue> takeProperty(X11Connection& connection, Window window, Atom property,
+                                            bool remove = true);
 
 } // namespace X11Selection
 } // namespace VQ::UIA::DETAIL

@@ -40,6 +40,12 @@ void X11SelectionOwner::release(Atom selection)
         XSetSelectionOwner(m_connection.display(), selection, None, CurrentTime);
 }
 
+Time X11SelectionOwner::ownedSince(Atom selection) const
+{
+    auto found = m_offers.find(selection);
+    return found == m_offers.end() ? CurrentTime : found->second.since;
+}
+
 std::shared_ptr<const DataObject> X11SelectionOwner::offer(Atom selection) const
 {
     auto found = m_offers.find(selection);
@@ -51,15 +57,15 @@ bool X11SelectionOwner::onEvent(XEvent& event)
     dropStaleTransfers();
     switch (event.type) {
     case SelectionRequest:
-        if (event.xselectionrequest.owner != m_connection.window())
+        if (event.xselectionrequest.owner != m_connection.window() ||
+            !m_offers.contains(event.xselectionrequest.selection))
             return false;
         answer(event.xselectionrequest);
         return true;
     case SelectionClear:
         if (event.xselectionclear.window != m_connection.window())
             return false;
-        m_offers.erase(event.xselectionclear.selection);
-        return true;
+        return m_offers.erase(event.xselectionclear.selection) > 0;
     case PropertyNotify: {
         if (event.xproperty.state != PropertyDelete)
             return false;

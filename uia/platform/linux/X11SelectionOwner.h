@@ -28,6 +28,7 @@ public:
     // Our offer while we still own the selection; null otherwise.
     std::shared_ptr<const DataObject> offer(Atom selection) const;
 
+    Time ownedSince(Atom selection) const;
     std::size_t chunkSize() const { return m_chunkSize; }
 
 private:

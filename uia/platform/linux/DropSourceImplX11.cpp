@@ -1,6 +1,7 @@
 #include "DropSourceImplX11.h"
 
 #include "DropTargetImplX11.h"
+#include "SdlWindowImpl.h"
 #include "X11Connection.h"
 #include "X11Dnd.h"
 #include "X11DragImage.h"
@@ -255,7 +256,12 @@ tDragOutcome DragSession::run(const std::optional<tDragImage>& image)
 {
     announce();
     Display* display = m_connection.display();
-    X11DragImage shownImage(m_connection, image);
+    X11DragImage shownImage(m_connection, image, [] {
+        SdlWindowImpl::forEach([](SdlWindowImpl& window) {
+            window.invalidate();
+            window.paint();
+        });
+    });
     for (;;) {
         m_connection.dispatchPending();
         if (m_cancelled) {

@@ -8,6 +8,7 @@
 #include <X11/extensions/shape.h>
 
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 namespace VQ::UIA::DETAIL {
@@ -25,8 +26,8 @@ std::uint32_t premultiplied(std::uint32_t argb)
 
 } // namespace
 
-X11DragImage::X11DragImage(X11Connection& connection, const std::optional<tDragImage>& image)
-    : m_connection(connection)
+X11DragImage::X11DragImage(X11Connection& connection, const std::optional<tDragImage>& image, void (*onMoved)())
+    : m_connection(connection), m_onMoved(onMoved)
 {
     if (!image || !image->picture || !image->picture->pixels())
         return;
@@ -43,7 +44,11 @@ X11DragImage::X11DragImage(X11Connection& connection, const std::optional<tDragI
     if (width <= 0 || height <= 0)
         return;
     m_hotSpot = image->hotSpot;
-    const bool made = (picture.hasAlpha() && createWithAlpha(picture, width, height)) ||
+    // Alpha shows only where a compositing manager blends it; without one
+    // the clear pixels are cut out instead.
+    const std::string manager = "_NET_WM_CM_S" + std::to_string(DefaultScreen(connection.display()));
+    const bool composited = XGetSelectionOwner(connection.display(), connection.atom(manager.c_str())) != None;
+    const bool made = (picture.hasAlpha() && composited && createWithAlpha(picture, width, height)) ||
                       createWithColourKey(picture, width, height);
     if (!made)
         return;
@@ -105,7 +110,7 @@ bool X11DragImage::createWithColourKey(const Picture& picture, int width, int he
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x) {
             const std::uint32_t pixel = picture.row(y)[x];
-            if ((pixel & 0xFFFFFF) != kColourKey && (pixel >> 24) != 0)
+            if ((pixel & 0xFFFFFF) != kColourKey && (pixel >> 24) >= 0x80)
                 bits[std::size_t(y) * stride + x / 8] |= char(1 << (x % 8));
         }
     Pixmap mask = XCreateBitmapFromData(display, m_window, bits.data(), unsigned(width), unsigned(height));
@@ -135,10 +140,15 @@ void X11DragImage::put(Visual* visual, int depth, const Picture& picture, int wi
         std::free(buffer);
         return;
     }
-    GC gc = XCreateGC(display, m_window, 0, nullptr);
-    XPutImage(display, m_window, gc, image, 0, 0, 0, 0, unsigned(width), unsigned(height));
+    // As the window's background the server repaints it on every exposure.
+    Pixmap pixmap = XCreatePixmap(display, m_window, unsigned(width), unsigned(height), unsigned(depth));
+    GC gc = XCreateGC(display, pixmap, 0, nullptr);
+    XPutImage(display, pixmap, gc, image, 0, 0, 0, 0, unsigned(width), unsigned(height));
     XFreeGC(display, gc);
     XDestroyImage(image);
+    XSetWindowBackgroundPixmap(display, m_window, pixmap);
+    XFreePixmap(display, pixmap);
+    XClearWindow(display, m_window);
     XFlush(display);
 }
 
@@ -151,6 +161,9 @@ void X11DragImage::moveTo(int x, int y)
     XMoveWindow(m_connection.display(), m_window, x - m_hotSpot.x, y - m_hotSpot.y);
     XRaiseWindow(m_connection.display(), m_window);
     XFlush(m_connection.display());
+    // Our windows cannot see their exposures while the drag loop runs.
+    if (m_onMoved)
+        m_onMoved();
 }
 
 } // namespace VQ::UIA::DETAIL

@@ -15,7 +15,8 @@ class X11Connection;
 
 class X11DragImage {
 public:
-    X11DragImage(X11Connection& connection, const std::optional<tDragImage>& image);
+    // `onMoved` runs after each move (our windows repaint what it uncovered).
+    X11DragImage(X11Connection& connection, const std::optional<tDragImage>& image, void (*onMoved)() = nullptr);
     ~X11DragImage();
     X11DragImage(const X11DragImage&) = delete;
     X11DragImage& operator=(const X11DragImage&) = delete;
@@ -35,6 +36,7 @@ private:
     Colormap m_colormap = None;
     tPoint m_hotSpot;
     int m_lastX = -100000, m_lastY = -100000;
+    void (*m_onMoved)();
 };
 
 } // namespace VQ::UIA::DETAIL

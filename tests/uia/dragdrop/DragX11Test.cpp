@@ -2,6 +2,7 @@
 // own: inside one probe window (its thirds are a source, a target that takes
 // drops and one that refuses), between two probe processes, and with a GTK
 // window as an independent XDND peer.
+#include "dragdrop/RogueXdndSource.h"
 #include "window/RealWindowSupport.h"
 
 #include <gtest/gtest.h>
@@ -240,6 +241,51 @@ TEST_F(DragX11Test, AGtkWindowsTextAndFilesReachUs)
     drag(kGtkToProbe);
     EXPECT_TRUE(lineStarting(*probe, "drop taker", before).ends_with("files 2"));
     EXPECT_EQ(readFile(file("out")), "/tmp/x y\n/tmp/z\n");
+}
+
+} // namespace
+} // namespace VQ::UIA
+
+namespace VQ::UIA {
+namespace {
+
+using Test::RogueXdndSource;
+
+TEST_F(DragX11Test, MisbehavingSourcesEndCleanlyAndEveryDropIsFinished)
+{
+    auto probe = startProbe("A", 0, "out");
+    const unsigned long target = std::stoul(run("xdotool search --onlyvisible --name '^A$' | head -1"));
+    const struct {
+        const char* what;
+        int extraTypes;
+        RogueXdndSource::eAnswer answer;
+    } cases[] = {
+        {"never converts", 0, RogueXdndSource::eAnswer::Never},
+        {"10,000 types", 10000, RogueXdndSource::eAnswer::Never},
+        {"a 100 MB offer that never comes", 2, RogueXdndSource::eAnswer::HundredMegabytesIncr},
+    };
+    for (const auto& c : cases) {
+        RogueXdndSource source(xvfb.display());
+        ASSERT_TRUE(source.connected());
+        const std::size_t before = probe->lines().size();
+        source.enter(target, c.extraTypes);
+        EXPECT_TRUE(source.position(150, 100)) << c.what;
+        // The drop gets its answer after the bounded waits for the data.
+        EXPECT_TRUE(source.dropAndAwaitFinished(c.answer, 10s)) << c.what;
+        EXPECT_TRUE(lineStarting(*probe, "drop taker", before).ends_with(" nothing")) << c.what;
+    }
+
+    RogueXdndSource vanishing(xvfb.display());
+    const std::size_t before = probe->lines().size();
+    vanishing.enter(target, 0);
+    EXPECT_TRUE(vanishing.position(150, 100));
+    vanishing.vanish();
+    EXPECT_EQ(lineStarting(*probe, "leave taker", before), "leave taker");
+    EXPECT_EQ(lineStarting(*probe, "drop", before, 0ms), "none");
+
+    // Still alive and answering.
+    drag(kSourceToTaker);
+    EXPECT_EQ(lineStarting(*probe, "source-result", before), "source-result 1");
 }
 
 } // namespace

@@ -13,10 +13,11 @@ packages=(
   libpng-dev zlib1g-dev libjpeg-dev liblcms2-dev
   libfreetype-dev fonts-open-sans
   libusb-1.0-0-dev
-  libsdl2-dev libx11-dev
+  libsdl2-dev libx11-dev libxext-dev
   libudev-dev
   libgtest-dev libgmock-dev
   xvfb xdotool x11-apps x11-xkb-utils imagemagick xfonts-base
+  xclip python3-gi gir1.2-gtk-3.0
   umockdev libumockdev-dev dfu-util
   clang libclang-rt-14-dev
   libbenchmark-dev libpixman-1-dev

@@ -1,6 +1,7 @@
 #include "SdlEventLoop.h"
 
 #include "SdlWindowImpl.h"
+#include "X11Connection.h"
 
 #include "VQ/GP/Clock.h"
 #include "VQ/GP/DeviceNotification.h"
@@ -132,9 +133,10 @@ int waitTimeoutMs(Application& application)
 // something, or the timeout passes.
 void sleep(int timeoutMs)
 {
-    pollfd fds[3];
+    pollfd fds[4];
     nfds_t count = 0;
-    for (int fd : {g_wakeFd.load(), g_displayFd.load(), GP::notificationFd()})
+    X11Connection* own = X11Connection::ifOpen();
+    for (int fd : {g_wakeFd.load(), g_displayFd.load(), GP::notificationFd(), own ? own->fd() : -1})
         if (fd >= 0)
             fds[count++] = pollfd{fd, POLLIN, 0};
     ::poll(fds, count, timeoutMs);
@@ -183,6 +185,7 @@ void setDisplayFd(int fd) { g_displayFd = fd; }
 int runEventLoop(Application& application)
 {
     LoopWakerScope waker;
+    setX11WaitHook([] { SdlWindowImpl::forEach(&paintWindow); });
     MessageQueue& queue = messageQueue();
     bool quitPosted = false;
     const auto afterDispatch = [&] {
@@ -194,6 +197,8 @@ int runEventLoop(Application& application)
     };
     for (;;) {
         GP::dispatchNotifications();
+        if (X11Connection* own = X11Connection::ifOpen())
+            own->dispatchPending();
         const auto now = GP::clock().now();
         for (std::uint64_t id : threadTimers().takeDue(now)) {
             EventTimerManagerLoopBridge::onThreadTimer(id);

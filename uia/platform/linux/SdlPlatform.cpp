@@ -1,3 +1,4 @@
+#include "DropSourceImplX11.h"
 #include "SdlCursors.h"
 #include "SdlMessageBox.h"
 #include "SdlEventLoop.h"
@@ -33,7 +34,12 @@ bool platformInit()
             return false;
         }
         g_videoStarted = true;
+        // Drops arrive through our own XDND target; SDL must not answer too.
+        for (Uint32 type : {SDL_DROPFILE, SDL_DROPTEXT, SDL_DROPBEGIN, SDL_DROPCOMPLETE})
+            SDL_EventState(type, SDL_DISABLE);
     }
+    if (!DETAIL::dragSourcePlatform())
+        DETAIL::installDragSourcePlatform(std::make_unique<DropSourceImplX11>());
     if (!initLoopWake())
         return false;
     loadCursors();

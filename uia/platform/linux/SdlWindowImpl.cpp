@@ -1,5 +1,6 @@
 #include "SdlWindowImpl.h"
 
+#include "DropTargetImplX11.h"
 #include "IconLoader.h"
 #include "SdlCursors.h"
 #include "SdlDeviceContext.h"
@@ -60,6 +61,7 @@ SdlWindowImpl::SdlWindowImpl(WindowBase& owner) : WindowImpl(owner) {}
 
 SdlWindowImpl::~SdlWindowImpl()
 {
+    m_dropTarget.reset();
     if (m_window) {
         registry().erase(m_id);
         SDL_DestroyWindow(m_window);
@@ -121,6 +123,8 @@ bool SdlWindowImpl::createNative(const WindowCreateParams& params)
     m_id = SDL_GetWindowID(m_window);
     registry()[m_id] = this;
     noteDisplayConnection();
+    if (params.options & CreateOption::kAcceptDrops)
+        createDropTarget();
     applySizeLimits();
     BusyScope busy(*this);
     sendEvent(EventCode::kWindowCreated, nullptr);
@@ -135,6 +139,18 @@ void SdlWindowImpl::noteDisplayConnection()
     SDL_VERSION(&info.version);
     if (SDL_GetWindowWMInfo(m_window, &info) && info.subsystem == SDL_SYSWM_X11)
         setDisplayFd(ConnectionNumber(info.info.x11.display));
+}
+
+void SdlWindowImpl::createDropTarget()
+{
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(m_window, &info) || info.subsystem != SDL_SYSWM_X11)
+        return;
+    // SDL takes XdndAware away when its own drop handling is off; that
+    // request must reach the server before ours sets it.
+    XSync(info.info.x11.display, False);
+    m_dropTarget = DropTargetImplX11::create(*this, info.info.x11.window);
 }
 
 void SdlWindowImpl::applySizeLimits()
@@ -226,6 +242,7 @@ void SdlWindowImpl::destroy()
     if (input().mouseCaptured())
         SDL_CaptureMouse(SDL_FALSE);
     registry().erase(m_id);
+    m_dropTarget.reset();
     SDL_DestroyWindow(m_window);
     m_window = nullptr;
     m_dirty.reset();

@@ -10,6 +10,8 @@
 
 namespace VQ::UIA::DETAIL {
 
+class DropTargetImplX11;
+
 class SdlWindowImpl final : public WindowImpl {
 public:
     explicit SdlWindowImpl(WindowBase& owner);
@@ -58,9 +60,12 @@ public:
 private:
     void applySizeLimits();
     void noteDisplayConnection();
+    void createDropTarget();
     void sendSizeState();
 
     SDL_Window* m_window = nullptr; // destroyed by destroy() or the destructor
+    // Option 0x400; goes before the native window.
+    std::unique_ptr<DropTargetImplX11> m_dropTarget;
     std::uint32_t m_id = 0;
     bool m_destroying = false;
     std::optional<std::uint32_t> m_background; // 0x00RRGGBB

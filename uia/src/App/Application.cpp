@@ -5,6 +5,7 @@
 #include "VQ/UIA/App/EventTimerManagerLoopBridge.h"
 #include "VQ/UIA/App/MessageQueue.h"
 #include "VQ/UIA/App/SingleInstanceGuard.h"
+#include "VQ/UIA/DragDrop/WindowingDragDropDelegate.h"
 #include "VQ/UIA/Window/Monitors.h"
 #include "VQ/UIA/Window/StandaloneWindow.h"
 #include "VQ/UIA/Window/WindowImpl.h"
@@ -15,6 +16,7 @@ namespace VQ::UIA {
 Application::Application() : m_timers(std::make_unique<EventTimerManagerLoopBridge>())
 {
     static_cast<EventTimerManagerLoopBridge*>(m_timers.bridge())->setManager(&m_timers);
+    installDragDropDelegate(std::make_unique<WindowingDragDropDelegate>());
 }
 
 Application::~Application()

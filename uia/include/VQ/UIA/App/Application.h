@@ -64,6 +64,9 @@ public:
     StandaloneWindow* mainWindow() const { return m_mainWindow; }
     void setMainWindow(StandaloneWindow* window) { m_mainWindow = window; }
     bool quitRequested() const { return m_quitRequested; }
+    // A drag started here is running.
+    bool dragging() const { return m_dragging; }
+    void setDragging(bool on) { m_dragging = on; }
     EventTimerManager& timers() { return m_timers; }
     InternalWindow& internalWindow() { return m_internalWindow; }
 
@@ -77,6 +80,7 @@ private:
     AppModule* m_module = nullptr;
     StandaloneWindow* m_mainWindow = nullptr;
     bool m_quitRequested = false;
+    bool m_dragging = false;
     EventTimerManager m_timers;
 };
 

@@ -26,6 +26,10 @@ inline constexpr int kMenuItemUpdate = 1201;  // command id, menu
 inline constexpr int kMenuAboutToOpen = 1202; // std::int32_t, -1
 
 inline constexpr int kDragFirst = 1300;
+inline constexpr int kDragQuery = 1300; // tDragRecord: may this target take the drag?
+inline constexpr int kDrop = 1301;      // tDragRecord
+inline constexpr int kDragLeave = 1303; // tDragRecord, or null
+inline constexpr int kDragEnded = 1304; // std::int32_t result, to the source
 inline constexpr int kDragLast = 1399;
 
 inline constexpr int kAppActivated = 10000;

@@ -6,7 +6,8 @@ namespace VQ::UIA {
 
 class EventTarget {
 public:
-    virtual ~EventTarget() = default;
+    // Leaves the drag state, so that a drag in progress never reaches it.
+    virtual ~EventTarget();
     // True when the event was handled.
     virtual bool sendEvent(int code, void* data) { return handleEvent(code, data); }
     virtual void notify(int code, void* data) { onNotify(code, data); }

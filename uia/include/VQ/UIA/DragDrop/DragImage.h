@@ -1,7 +1,7 @@
 #pragma once
 // A picture shown at the pointer while a drag runs; the hot spot is the
 // pointer's place in it.
-#include "VQ/UIA/Window/Geometry.h"
+#include "VQ/UIA/Geometry.h"
 
 #include <memory>
 

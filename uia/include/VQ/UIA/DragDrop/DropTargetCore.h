@@ -2,7 +2,7 @@
 // What a window that accepts drops does with the platform's enter, over,
 // leave and drop calls, whatever protocol brought them.
 #include "VQ/UIA/DragDrop/DataObject.h"
-#include "VQ/UIA/Window/Geometry.h"
+#include "VQ/UIA/Geometry.h"
 
 #include <cstdint>
 #include <memory>

@@ -102,6 +102,7 @@ void MultilineText::wrap()
     std::size_t start = 0;
     std::size_t lastBreak = std::string::npos;
     std::size_t pos = 0;
+    bool lineFeedLast = false;
     while (pos < m_text.size()) {
         const std::size_t codeStart = pos;
         const auto decoded = decode(m_text, pos);
@@ -115,6 +116,7 @@ void MultilineText::wrap()
         }
         const auto [cp, length] = *decoded;
         pos += length;
+        lineFeedLast = cp == '\n';
         if (cp == '\n') {
             close(start, codeStart);
             start = pos;
@@ -138,7 +140,9 @@ void MultilineText::wrap()
         if (isBreakAfter(cp))
             lastBreak = pos;
     }
-    close(start, m_text.size());
+    // A forced break at the very end leaves nothing for another line.
+    if (start < m_text.size() || m_lines.empty() || lineFeedLast)
+        close(start, m_text.size());
     requestRepaint();
 }
 

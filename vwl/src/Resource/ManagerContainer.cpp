@@ -137,8 +137,11 @@ std::shared_ptr<GP::Stream> ManagerContainer::getStreamFromGPResources(std::stri
 {
     if (!validKind(kind))
         return nullptr;
+    // Embedded names keep "/" as their separator; "\\" separates too.
+    std::string key(name);
+    std::replace(key.begin(), key.end(), '\\', '/');
     auto stream = std::make_shared<GP::ResourceStream>();
-    if (stream->open(name, kKinds[kind].resourceType))
+    if (stream->open(key, kKinds[kind].resourceType))
         return stream;
     if (reportMissing)
         StyleErrorListeners::notify(

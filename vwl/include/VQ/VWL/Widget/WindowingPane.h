@@ -24,7 +24,7 @@ public:
     bool create(const UIA::WindowCreateParams& params);
     UIA::StandaloneWindow* window() const;
     // What the window hands on; true when handled.
-    bool handleWindowEvent(int code, void* data);
+    virtual bool handleWindowEvent(int code, void* data);
     // The picture painted last; empty before the first paint.
     const UIA::Picture* canvas() const { return m_canvas.get(); }
 

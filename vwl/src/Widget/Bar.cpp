@@ -42,14 +42,15 @@ void Bar::standardBreadth(Bar& bar)
         if (!child->isVisible())
             continue;
         const Margins& o = child->outerMargin();
-        breadth = std::max(breadth, bar.isHorizontal() ? child->height() + o.top + o.bottom
-                                                       : child->width() + o.left + o.right);
+        breadth = std::max(breadth, saturate(bar.isHorizontal()
+                                                 ? std::int64_t(child->height()) + o.top + o.bottom
+                                                 : std::int64_t(child->width()) + o.left + o.right));
     }
     const Margins& m = bar.margin();
     if (bar.isHorizontal())
-        bar.Widget::setHeight(breadth + m.top + m.bottom);
+        bar.Widget::setHeight(saturate(std::int64_t(breadth) + m.top + m.bottom));
     else
-        bar.Widget::setWidth(breadth + m.left + m.right);
+        bar.Widget::setWidth(saturate(std::int64_t(breadth) + m.left + m.right));
 }
 
 void Bar::layoutChildren()

@@ -88,7 +88,7 @@ void MultilineText::wrap()
     const auto font = pickedFont();
     const float scale = pane() ? pane()->scale() : 1.0f;
     font->setScale(scale);
-    const std::int32_t available = width() - margin().left - margin().right;
+    const std::int32_t available = saturate(std::int64_t(width()) - margin().left - margin().right);
     auto measure = [&](std::size_t start, std::size_t length) {
         if (length == 0)
             return std::int32_t(0);

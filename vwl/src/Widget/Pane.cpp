@@ -10,6 +10,15 @@
 
 namespace VQ::VWL {
 
+namespace {
+
+std::int32_t relative(std::int32_t position, std::int32_t origin)
+{
+    return Widget::saturate(std::int64_t(position) - origin);
+}
+
+} // namespace
+
 Pane::Pane() = default;
 
 Pane::~Pane()
@@ -167,7 +176,7 @@ void Pane::setHovered(Widget* widget, std::int32_t x, std::int32_t y, std::uint3
     if (Widget* previous = m_hovered) {
         m_hovered = nullptr;
         previous->requestRepaint();
-        UIA::tPositionRecord record{x - previous->absoluteX(), y - previous->absoluteY(), modifiers};
+        UIA::tPositionRecord record{relative(x, previous->absoluteX()), relative(y, previous->absoluteY()), modifiers};
         sendWidgetEvent(*previous, kWidgetLeft, &record);
     }
     // The leave handler may have changed the tree.
@@ -176,7 +185,7 @@ void Pane::setHovered(Widget* widget, std::int32_t x, std::int32_t y, std::uint3
     m_hovered = widget;
     if (widget) {
         widget->requestRepaint();
-        UIA::tPositionRecord record{x - widget->absoluteX(), y - widget->absoluteY(), modifiers};
+        UIA::tPositionRecord record{relative(x, widget->absoluteX()), relative(y, widget->absoluteY()), modifiers};
         sendWidgetEvent(*widget, kWidgetEntered, &record);
     }
 }
@@ -209,8 +218,8 @@ void Pane::mouseButton(const UIA::tButtonRecord& record)
             return;
         under->requestRepaint();
         UIA::tButtonRecord local = record;
-        local.x -= under->absoluteX();
-        local.y -= under->absoluteY();
+        local.x = relative(local.x, under->absoluteX());
+        local.y = relative(local.y, under->absoluteY());
         sendWidgetEvent(*under, (doubleClick ? kWidgetDoubleClicked : kWidgetPressed) + b, &local);
         return;
     }
@@ -226,8 +235,8 @@ void Pane::mouseButton(const UIA::tButtonRecord& record)
     WidgetPtr keep = pressed->weak_from_this().lock();
     pressed->requestRepaint();
     UIA::tButtonRecord local = record;
-    local.x -= pressed->absoluteX();
-    local.y -= pressed->absoluteY();
+    local.x = relative(local.x, pressed->absoluteX());
+    local.y = relative(local.y, pressed->absoluteY());
     sendWidgetEvent(*pressed, kWidgetReleased + b, &local);
     // The release handler may have removed it from this pane.
     if (!wasDoubleClick && pressed->pane() == this && widgetAt(record.x, record.y) == pressed)
@@ -365,10 +374,11 @@ void Pane::paintWidget(Widget& widget, UIA::Picture& picture)
 {
     if (!widget.isVisible())
         return;
-    auto device = [this](std::int32_t v) { return std::int32_t(std::lround(float(v) * m_scale)); };
+    auto device = [this](std::int64_t v) { return Widget::saturate(std::llround(double(v) * m_scale)); };
     PaintContext context{picture,
                          {device(widget.absoluteX()), device(widget.absoluteY()),
-                          device(widget.absoluteX() + widget.width()), device(widget.absoluteY() + widget.height())},
+                          device(std::int64_t(widget.absoluteX()) + widget.width()),
+                          device(std::int64_t(widget.absoluteY()) + widget.height())},
                          m_scale};
     if (!widget.drawsForeground())
         widget.paint(context);

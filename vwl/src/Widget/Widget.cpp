@@ -373,8 +373,8 @@ void Widget::setZIndex(std::int32_t z)
 void Widget::updateAbsolutePosition()
 {
     if (m_parent && !m_floating) {
-        m_absoluteX = m_parent->m_absoluteX + m_parent->m_margin.left + m_x;
-        m_absoluteY = m_parent->m_absoluteY + m_parent->m_margin.top + m_y;
+        m_absoluteX = saturate(std::int64_t(m_parent->m_absoluteX) + m_parent->m_margin.left + m_x);
+        m_absoluteY = saturate(std::int64_t(m_parent->m_absoluteY) + m_parent->m_margin.top + m_y);
     } else {
         m_absoluteX = m_x;
         m_absoluteY = m_y;
@@ -383,7 +383,7 @@ void Widget::updateAbsolutePosition()
 
 bool Widget::containsAbsolute(std::int32_t x, std::int32_t y) const
 {
-    return hitTest(x - m_absoluteX, y - m_absoluteY);
+    return hitTest(saturate(std::int64_t(x) - m_absoluteX), saturate(std::int64_t(y) - m_absoluteY));
 }
 
 // ---------------------------------------------------------------- pending work
@@ -604,16 +604,16 @@ void Widget::restyle()
                 const PictureSpec& spec = lazy->spec();
                 if (!spec.topBottomSlicing) {
                     const std::int32_t frames = std::max(1, picture->frameCount());
-                    std::int32_t h = picture->height() / frames;
+                    std::int64_t h = picture->height() / frames;
                     if (!includesMargin)
-                        h += m_margin.top + m_margin.bottom;
-                    m_minHeight = m_maxHeight = std::max(0, h);
+                        h += std::int64_t(m_margin.top) + m_margin.bottom;
+                    m_minHeight = m_maxHeight = std::max(0, saturate(h));
                 }
                 if (!spec.leftRightSlicing) {
-                    std::int32_t w = picture->width();
+                    std::int64_t w = picture->width();
                     if (!includesMargin)
-                        w += m_margin.left + m_margin.right;
-                    m_minWidth = m_maxWidth = std::max(0, w);
+                        w += std::int64_t(m_margin.left) + m_margin.right;
+                    m_minWidth = m_maxWidth = std::max(0, saturate(w));
                 }
             }
         }

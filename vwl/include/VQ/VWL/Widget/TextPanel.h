@@ -53,8 +53,8 @@ public:
         if (m_verticalText)
             std::swap(advance, height);
         const Margins& m = this->margin();
-        std::int32_t w = advance + m.left + m.right;
-        std::int32_t h = height + m.top + m.bottom;
+        std::int32_t w = Widget::saturate(std::int64_t(advance) + m.left + m.right);
+        std::int32_t h = Widget::saturate(std::int64_t(height) + m.top + m.bottom);
         if (this->maxWidth() > 0)
             w = std::min(w, this->maxWidth());
         if (this->maxHeight() > 0)

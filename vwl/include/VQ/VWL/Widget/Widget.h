@@ -11,6 +11,7 @@
 #include "VQ/VWL/Widget/PaintContext.h"
 
 #include <atomic>
+#include <climits>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -44,6 +45,12 @@ public:
     using tAttributeValue = std::variant<std::string, bool>;
 
     static constexpr std::int32_t kInitialExtent = 18;
+
+    // Sums of stylesheet numbers can leave the 32-bit range; they stop at its ends.
+    static std::int32_t saturate(std::int64_t value)
+    {
+        return value > INT32_MAX ? INT32_MAX : value < INT32_MIN ? INT32_MIN : std::int32_t(value);
+    }
 
     Widget();
     ~Widget() override;

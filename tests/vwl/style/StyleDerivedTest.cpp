@@ -4,6 +4,7 @@
 
 #include "VQ/UIA/Font/Font.h"
 #include "VQ/VWL/Style/StyleParser2.h"
+#include "VQ/VWL/Widget/Slider.h"
 
 #include <gtest/gtest.h>
 
@@ -130,6 +131,23 @@ TEST(StyleGetters, KindsNoAndMarginGroup)
     // Restyle applied them.
     EXPECT_EQ(label.margin(), (Margins{7, 4, 4, 4}));
     EXPECT_EQ(label.width(), 30);
+}
+
+TEST(StyleBuiltIns, SliderReportsItsHorizontalFlag)
+{
+    Pane pane;
+    pane.setStyleSet(WidgetTest::styleSetFrom("Slider[isHorizontal=false] { background-color: #ff0000; }"
+                                              "Slider { background-color: #00ff00; }"));
+    auto root = Bar::create();
+    auto slider = Slider::create(false);
+    root->addChild(slider, "s");
+    pane.setRoot(root, "r");
+    pane.update();
+    EXPECT_EQ(slider->pickedColor(PaintBackgroundColor), 0xFFFF0000u);
+    slider->setHorizontal(true);
+    pane.update();
+    EXPECT_EQ(slider->pickedColor(PaintBackgroundColor), 0xFF00FF00u);
+    EXPECT_EQ(slider->typeName().text(), "Slider");
 }
 
 } // namespace

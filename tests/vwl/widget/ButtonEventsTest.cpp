@@ -224,3 +224,38 @@ TEST(PaneForgetting, RemovedWidgetsLeaveEveryRole)
 
 } // namespace
 } // namespace VQ::VWL
+
+namespace VQ::VWL {
+namespace {
+
+TEST(PaneCountdown, HiddenWidgetsWaitAndEarlyRequestsCountOnceAdded)
+{
+    ButtonScene scene;
+    int fired = 0;
+    auto early = Button::create();
+    early->timerExpired.connect([&](const ButtonImpl::tSignalData*) { ++fired; });
+    // Not in a pane yet: the request waits for it.
+    early->requestTimer(2);
+    scene.root->addChild(early, "early");
+    EXPECT_EQ(scene.pane.remainingTicks(*early), 2);
+    early->setVisible(false);
+    scene.pane.tick();
+    scene.pane.tick();
+    EXPECT_EQ(scene.pane.remainingTicks(*early), 2);
+    early->setVisible(true);
+    scene.pane.tick();
+    EXPECT_EQ(fired, 0);
+    scene.pane.tick();
+    EXPECT_EQ(fired, 1);
+    // Stopped entries are dropped; n <= 0 stops.
+    EXPECT_EQ(scene.pane.remainingTicks(*early), 0);
+    early->requestTimer(3);
+    early->requestTimer(-1);
+    scene.pane.tick();
+    scene.pane.tick();
+    scene.pane.tick();
+    EXPECT_EQ(fired, 1);
+}
+
+} // namespace
+} // namespace VQ::VWL

@@ -82,6 +82,22 @@ void Pane::requestRepaint()
 
 // ---------------------------------------------------------------- forgetting
 
+void Pane::releaseRoles(Widget& widget)
+{
+    if (m_hovered == &widget)
+        m_hovered = nullptr;
+    if (m_pressed == &widget) {
+        m_pressed = nullptr;
+        m_buttonHeld = false;
+    }
+    if (m_focus == &widget)
+        m_focus = nullptr;
+    if (m_input == &widget)
+        m_input = nullptr;
+    for (auto& child : widget.children())
+        releaseRoles(*child);
+}
+
 void Pane::forgetWidget(Widget& widget)
 {
     if (m_hovered == &widget)

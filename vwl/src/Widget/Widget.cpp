@@ -189,7 +189,7 @@ void Widget::setVisible(bool visible)
         return;
     m_visible = visible;
     if (m_pane && !visible)
-        m_pane->forgetSubtree(*this);
+        m_pane->releaseRoles(*this);
     requestLayout();
     if (m_parent)
         m_parent->requestLayout();
@@ -210,7 +210,7 @@ void Widget::setEnabled(bool enabled)
         return;
     m_enabled = enabled;
     if (m_pane && !enabled)
-        m_pane->forgetSubtree(*this);
+        m_pane->releaseRoles(*this);
     requestRepaint();
 }
 
@@ -234,7 +234,7 @@ void Widget::setMouseSensitive(bool sensitive)
 {
     m_mouseSensitive = sensitive;
     if (!sensitive && m_pane && m_pane->hovered() == this)
-        m_pane->forgetWidget(*this);
+        m_pane->mouseLeave();
 }
 
 void Widget::setKeyboardInput(bool capable)

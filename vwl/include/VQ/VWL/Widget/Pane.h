@@ -82,6 +82,9 @@ public:
     // A widget leaves the tree or dies: the pane lets go of it and its subtree.
     void forgetSubtree(Widget& widget);
     void forgetWidget(Widget& widget);
+    // Hidden or disabled: no longer hovered, pressed, focused or taking keys;
+    // countdowns stay (they wait while hidden).
+    void releaseRoles(Widget& widget);
 
 protected:
     virtual void repaintRequested() {}

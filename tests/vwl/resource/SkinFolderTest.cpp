@@ -8,8 +8,9 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <cstdlib>
 #include <fstream>
-#include <regex>
+#include <sstream>
 
 namespace VQ::VWL {
 namespace {
@@ -71,8 +72,8 @@ protected:
     }
     static int fontWidth(const std::string& fontLine)
     {
-        std::smatch match;
-        return std::regex_search(fontLine, match, std::regex("width=(\\d+)")) ? std::stoi(match[1]) : -1;
+        const auto at = fontLine.find("width=");
+        return at == std::string::npos ? -1 : std::atoi(fontLine.c_str() + at + 6);
     }
 
     fs::path root;

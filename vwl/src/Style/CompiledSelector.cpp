@@ -77,19 +77,17 @@ bool CompiledSimpleSelector::matches(const Widget& widget) const
     if (!typeMatches(type, widget.typeName()))
         return false;
     for (const auto& attribute : attributes) {
-        const auto value = widget.attributeValue(attribute.name);
-        if (!value)
+        const std::string* text = nullptr;
+        bool isFlag = false;
+        bool flag = false;
+        if (!widget.findAttribute(attribute.name, text, isFlag, flag))
             return false;
-        if (const bool* flag = std::get_if<bool>(&*value)) {
-            for (const auto& test : attribute.tests)
-                if (*flag != (test.value == "true" || test.value == "yes"))
-                    return false;
-            continue;
-        }
-        const std::string& text = std::get<std::string>(*value);
-        for (const auto& test : attribute.tests)
-            if (!attributeTestHolds(test.op, test.value, text))
+        for (const auto& test : attribute.tests) {
+            // A flag is compared with the test's truth, whatever the operator.
+            if (isFlag ? flag != (test.value == "true" || test.value == "yes")
+                       : !attributeTestHolds(test.op, test.value, *text))
                 return false;
+        }
     }
     return true;
 }

@@ -7,6 +7,7 @@
 #include "VQ/UIA/Font/Font.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <mutex>
 
@@ -166,19 +167,35 @@ const std::string* Widget::attribute(InternedName name) const
     return it == m_attributes.end() ? nullptr : &it->second;
 }
 
+bool Widget::findAttribute(InternedName name, const std::string*& text, bool& isFlag, bool& flag) const
+{
+    text = attribute(name);
+    isFlag = false;
+    if (text)
+        return true;
+    if (name == builtIn(0))
+        text = &typeName().text();
+    else if (name == builtIn(1))
+        text = &m_styleName.text();
+    else if (name == builtIn(2))
+        text = &m_id.text();
+    else if (name == builtIn(3) && m_builtInHorizontal) {
+        isFlag = true;
+        flag = *m_builtInHorizontal;
+    }
+    return text || isFlag;
+}
+
 std::optional<Widget::tAttributeValue> Widget::attributeValue(InternedName name) const
 {
-    if (const std::string* own = attribute(name))
-        return *own;
-    if (name == builtIn(0))
-        return typeName().text();
-    if (name == builtIn(1))
-        return m_styleName.text();
-    if (name == builtIn(2))
-        return m_id.text();
-    if (name == builtIn(3) && m_builtInHorizontal)
-        return *m_builtInHorizontal;
-    return std::nullopt;
+    const std::string* text = nullptr;
+    bool isFlag = false;
+    bool flag = false;
+    if (!findAttribute(name, text, isFlag, flag))
+        return std::nullopt;
+    if (isFlag)
+        return flag;
+    return *text;
 }
 
 // ---------------------------------------------------------------- flags
@@ -484,16 +501,33 @@ std::string Widget::styleText(InternedName property, std::string current) const
     return current;
 }
 
+namespace {
+
+struct tGroupNames {
+    InternedName all, left, right, top, bottom;
+    explicit tGroupNames(const std::string& base)
+        : all(base), left(base + "-left"), right(base + "-right"), top(base + "-top"), bottom(base + "-bottom")
+    {
+    }
+};
+
+} // namespace
+
 Margins Widget::styleMargins(std::string_view group, Margins current) const
 {
-    const std::string base(group);
-    const std::int32_t all = styleInt(InternedName(base), INT32_MIN);
-    if (all != INT32_MIN)
-        current = {all, all, all, all};
-    current.left = styleInt(InternedName(base + "-left"), current.left);
-    current.right = styleInt(InternedName(base + "-right"), current.right);
-    current.top = styleInt(InternedName(base + "-top"), current.top);
-    current.bottom = styleInt(InternedName(base + "-bottom"), current.bottom);
+    static const tGroupNames kMargin("margin"), kOuterMargin("outer-margin");
+    const tGroupNames& names = group == "margin" ? kMargin : group == "outer-margin" ? kOuterMargin
+                                                                                      : tGroupNames(std::string(group));
+    if (const PropertyValue* value = styleValue(names.all)) {
+        if (const auto* i = std::get_if<std::int32_t>(&value->value))
+            current = {*i, *i, *i, *i};
+        else if (isNo(*value))
+            current = {};
+    }
+    current.left = styleInt(names.left, current.left);
+    current.right = styleInt(names.right, current.right);
+    current.top = styleInt(names.top, current.top);
+    current.bottom = styleInt(names.bottom, current.bottom);
     return current;
 }
 
@@ -503,9 +537,15 @@ void Widget::fillStyleCache()
     m_styleCache.clear();
     m_styleCache.styleSet = &set;
     m_styleCache.generation = set.generation();
+    static const auto kNames = [] {
+        std::array<InternedName, kPaintPropertyCount> names;
+        for (int p = 0; p < kPaintPropertyCount; ++p)
+            names[p] = InternedName(paintPropertyName(p));
+        return names;
+    }();
     for (int p = 0; p < kPaintPropertyCount; ++p) {
         const std::size_t wanted = paintPropertyAlternative(p);
-        for (const auto& entry : set.entries(InternedName(paintPropertyName(p)))) {
+        for (const auto& entry : set.entries(kNames[p])) {
             if (!entry.selector->matchesIgnoringStates(*this))
                 continue;
             if (isNo(entry.value))

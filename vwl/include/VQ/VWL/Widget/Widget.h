@@ -102,6 +102,9 @@ public:
     const std::string* attribute(InternedName name) const;
     // The application's attribute, else the built-in one; none when neither.
     std::optional<tAttributeValue> attributeValue(InternedName name) const;
+    // The same without copying: false when there is none; otherwise either
+    // *text or *flag is set.
+    bool findAttribute(InternedName name, const std::string*& text, bool& isFlag, bool& flag) const;
 
     // Flags.
     void setVisible(bool visible);

@@ -92,9 +92,16 @@ struct SmallTree {
         pane.mouseButton({w.absoluteX() + 1, w.absoluteY() + 1, 0, UIA::MouseButton::kLeft, UIA::ButtonKind::kPress});
     }
 
-    // "over", "down", "selected", "disabled" and "parentDisabled" in any order.
+    // "over", "down", "selected", "focus", "input", "disabled" and
+    // "parentDisabled" in any order.
     void applyStates(Widget& w, const std::string& states)
     {
+        if (states.find("focus") != std::string::npos)
+            pane.setFocus(&w);
+        if (states.find("input") != std::string::npos) {
+            w.setKeyboardInput(true);
+            pane.setInput(&w);
+        }
         if (states.find("selected") != std::string::npos)
             w.setSelected(true);
         if (states.find("parentDisabled") != std::string::npos)

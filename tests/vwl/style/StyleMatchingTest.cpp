@@ -80,6 +80,12 @@ INSTANTIATE_TEST_SUITE_P(Specificity, StyleMatching, ::testing::Values(
                "Action", "over", "", PaintBackgroundColor, kGreen},
     tMatchCase{"EnabledState", "Button:!enabled { background-color: #ff0000; } Button { background-color: #00ff00; }",
                "Action", "parentDisabled", "", PaintBackgroundColor, kRed},
+    tMatchCase{"FocusState", "Button:focus { background-color: #ff0000; } Button { background-color: #00ff00; }",
+               "Action", "focus", "", PaintBackgroundColor, kRed},
+    tMatchCase{"InputState", "Label:input { background-color: #ff0000; } Label { background-color: #00ff00; }",
+               "Caption", "input", "", PaintBackgroundColor, kRed},
+    tMatchCase{"NotInputWithoutIt", "Label:input { background-color: #ff0000; } Label { background-color: #00ff00; }",
+               "Caption", "focus", "", PaintBackgroundColor, kGreen},
     // A state the library does not know never matches.
     tMatchCase{"UnknownState", "Button:hovered { background-color: #ff0000; } Button { background-color: #00ff00; }",
                "Action", "over", "", PaintBackgroundColor, kGreen}),
@@ -179,6 +185,22 @@ TEST(StyleAncestorRetry, FirstEntryMatchesFurtherUp)
     second.setRoot(outer, "o");
     second.update();
     EXPECT_EQ(leaf->pickedColor(PaintBackgroundColor), 0u);
+}
+
+// A kind that says it is dormant.
+class SleepyLabel : public Label {
+public:
+    bool isDormant() const override { return true; }
+};
+
+TEST(StyleStatesOfKinds, DormantComesFromTheWidget)
+{
+    SmallTree tree("Label:dormant { background-color: #ff0000; } Label { background-color: #00ff00; }");
+    auto sleepy = std::make_shared<SleepyLabel>();
+    tree.panel->addChild(sleepy, "sleepy");
+    tree.pane.update();
+    EXPECT_EQ(sleepy->pickedColor(PaintBackgroundColor), kRed);
+    EXPECT_EQ(tree.caption->pickedColor(PaintBackgroundColor), kGreen);
 }
 
 // Palette indices look the colour up on the pane's root.

@@ -11,13 +11,14 @@ std::shared_ptr<UIA::Picture> LazyPicture::get(float scale) const
     auto it = m_loaded->byScale.find(scale);
     if (it != m_loaded->byScale.end())
         return it->second;
-    std::shared_ptr<UIA::Picture> picture;
-    if (ManagerContainer* manager = ManagerContainer::instance()) {
-        picture = manager->getPicture(m_name, m_spec, scale);
-        if (!picture && scale != 1.0f) {
-            if (auto base = get(1.0f))
-                picture = base->scaledCopy(scale, false);
-        }
+    ManagerContainer* manager = ManagerContainer::instance();
+    // Without a resource manager nothing is tried, so nothing is remembered.
+    if (!manager)
+        return nullptr;
+    std::shared_ptr<UIA::Picture> picture = manager->getPicture(m_name, m_spec, scale);
+    if (!picture && scale != 1.0f) {
+        if (auto base = get(1.0f))
+            picture = base->scaledCopy(scale, false);
     }
     m_loaded->byScale[scale] = picture;
     return picture;

@@ -1,8 +1,11 @@
 #pragma once
 // A picture named by a stylesheet, read through the resource manager on first
-// use. Until then it is only the resource name.
+// use and kept per scale factor. Copies share what has been loaded.
+#include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <utility>
 
 namespace VQ::UIA {
@@ -11,22 +14,56 @@ class Picture;
 
 namespace VQ::VWL {
 
+// The picture properties a stylesheet can give, before scaling.
+struct PictureSpec {
+    // 0 when not given.
+    std::int32_t frameCount = 0;
+    bool topBottomSlicing = false;
+    bool leftRightSlicing = false;
+    std::int32_t marginTop = 0;
+    std::int32_t marginBottom = 0;
+    std::int32_t marginLeft = 0;
+    std::int32_t marginRight = 0;
+
+    auto tied() const
+    {
+        return std::tie(frameCount, topBottomSlicing, leftRightSlicing, marginTop, marginBottom, marginLeft,
+                        marginRight);
+    }
+    bool operator==(const PictureSpec& other) const { return tied() == other.tied(); }
+    bool operator<(const PictureSpec& other) const { return tied() < other.tied(); }
+};
+
 class LazyPicture {
 public:
-    LazyPicture() = default;
-    explicit LazyPicture(std::string name) : m_name(std::move(name)) {}
+    LazyPicture() : m_loaded(std::make_shared<tLoaded>()) {}
+    explicit LazyPicture(std::string name, PictureSpec spec = {})
+        : m_name(std::move(name)), m_spec(spec), m_loaded(std::make_shared<tLoaded>())
+    {
+    }
 
     const std::string& name() const { return m_name; }
+    const PictureSpec& spec() const { return m_spec; }
 
-    // Empty until the picture has been loaded.
-    const std::shared_ptr<UIA::Picture>& picture() const { return m_picture; }
-    void setPicture(std::shared_ptr<UIA::Picture> picture) { m_picture = std::move(picture); }
+    // Loads on first use; at a scale whose high-resolution variant is missing
+    // it is the scale-1 picture resized. Empty when nothing could be loaded.
+    std::shared_ptr<UIA::Picture> get(float scale) const;
 
-    bool operator==(const LazyPicture&) const = default;
+    // The scale-1 picture; empty until it has been loaded.
+    std::shared_ptr<UIA::Picture> picture() const;
+    void setPicture(std::shared_ptr<UIA::Picture> picture);
+
+    bool operator==(const LazyPicture& other) const { return m_name == other.m_name && m_spec == other.m_spec; }
 
 private:
+    struct tLoaded {
+        // An entry, even an empty one, means that scale was tried.
+        std::map<float, std::shared_ptr<UIA::Picture>> byScale;
+    };
+
     std::string m_name;
-    std::shared_ptr<UIA::Picture> m_picture;
+    PictureSpec m_spec;
+    std::shared_ptr<tLoaded> m_loaded;
 };
 
 } // namespace VQ::VWL

@@ -1,0 +1,127 @@
+#pragma once
+// The root of a widget tree (not a widget): who is hovered, pressed, focused
+// and takes keys, the widgets' countdowns, and the update pass that carries
+// out pending restyle and layout.
+#include "VQ/VWL/Widget/Widget.h"
+
+#include "VQ/UIA/Input/InputRecords.h"
+
+#include <atomic>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <vector>
+
+namespace VQ::VWL {
+
+class StyleSet;
+
+class Pane {
+public:
+    // Widget pointer event codes; add the mouse button number.
+    static constexpr int kWidgetPressed = 100001;
+    static constexpr int kWidgetReleased = 100007;
+    static constexpr int kWidgetClicked = 100013;
+    static constexpr int kWidgetDoubleClicked = 100019;
+    static constexpr int kWidgetEntered = 1004;
+    static constexpr int kWidgetLeft = 1005;
+    // Passes of one update run at most.
+    static constexpr int kMaxUpdatePasses = 5;
+
+    Pane();
+    virtual ~Pane();
+    Pane(const Pane&) = delete;
+    Pane& operator=(const Pane&) = delete;
+
+    void setRoot(WidgetPtr root, std::string_view id = {});
+    Widget* root() const { return m_root.get(); }
+    void addFloating(WidgetPtr widget);
+    const std::vector<WidgetPtr>& floatingWidgets() const { return m_floating; }
+
+    // Without its own set the pane uses the resource manager's first one.
+    void setStyleSet(std::shared_ptr<StyleSet> set);
+    const StyleSet& styleSet() const;
+    float scale() const { return m_scale; }
+    void setScale(float scale);
+
+    Widget* hovered() const { return m_hovered; }
+    Widget* pressed() const { return m_pressed; }
+    bool buttonHeld() const { return m_buttonHeld; }
+    Widget* focus() const { return m_focus; }
+    Widget* input() const { return m_input; }
+    void setFocus(Widget* widget);
+    // Walks up from the widget to one that is keyboard-input capable and enabled.
+    void setInput(Widget* widget);
+
+    // Pointer and keys, in pane coordinates.
+    void mouseMove(std::int32_t x, std::int32_t y, std::uint32_t modifiers);
+    void mouseButton(const UIA::tButtonRecord& record);
+    void mouseLeave();
+    bool key(int code, void* payload);
+    // Topmost visible, mouse-sensitive, enabled widget under the point.
+    Widget* widgetAt(std::int32_t x, std::int32_t y) const;
+
+    // Countdowns, counted down by tick().
+    void requestTimer(Widget& widget, std::int32_t ticks);
+    void tick();
+    std::int32_t remainingTicks(const Widget& widget) const;
+
+    // Pending work.
+    void requestLayout() { m_flags.fetch_or(kFlagLayout, std::memory_order_acq_rel); }
+    void requestRepaint();
+    bool needsLayout() const { return m_flags.load(std::memory_order_acquire) & kFlagLayout; }
+    bool needsRepaint() const { return m_flags.load(std::memory_order_acquire) & kFlagRepaint; }
+    bool takeRepaint() { return m_flags.fetch_and(~kFlagRepaint, std::memory_order_acq_rel) & kFlagRepaint; }
+    // Restyle and layout until stable, at most kMaxUpdatePasses passes;
+    // returns the passes run.
+    int update();
+    // Fills the picture: every visible widget paints itself, parents first,
+    // children by z-index, floating widgets last.
+    void paint(UIA::Picture& picture);
+
+    // A widget leaves the tree or dies: the pane lets go of it and its subtree.
+    void forgetSubtree(Widget& widget);
+    void forgetWidget(Widget& widget);
+    // Hidden or disabled: no longer hovered, pressed, focused or taking keys;
+    // countdowns stay (they wait while hidden).
+    void releaseRoles(Widget& widget);
+
+protected:
+    virtual void repaintRequested() {}
+
+private:
+    static constexpr std::uint32_t kFlagLayout = 1;
+    static constexpr std::uint32_t kFlagRepaint = 2;
+
+    struct tCountdown {
+        std::weak_ptr<Widget> widget;
+        std::int32_t ticks = 0;
+    };
+
+    void setHovered(Widget* widget, std::int32_t x, std::int32_t y, std::uint32_t modifiers);
+    void sendWidgetEvent(Widget& widget, int code, void* payload);
+    Widget* widgetAtIn(Widget& widget, std::int32_t x, std::int32_t y) const;
+    void visit(Widget& widget, bool parentMoved);
+    void paintWidget(Widget& widget, UIA::Picture& picture);
+    void checkStyleGeneration();
+
+    WidgetPtr m_root;
+    std::vector<WidgetPtr> m_floating;
+    std::shared_ptr<StyleSet> m_styleSet;
+    std::uint64_t m_styleGeneration = 0;
+    const StyleSet* m_styleSeen = nullptr;
+    float m_scale = 1.0f;
+    Widget* m_hovered = nullptr;
+    Widget* m_pressed = nullptr;
+    Widget* m_focus = nullptr;
+    Widget* m_input = nullptr;
+    bool m_buttonHeld = false;
+    bool m_pressWasDoubleClick = false;
+    std::int32_t m_pointerX = 0;
+    std::int32_t m_pointerY = 0;
+    std::map<Widget*, tCountdown> m_countdowns;
+    bool m_ticking = false;
+    std::atomic<std::uint32_t> m_flags{kFlagLayout};
+};
+
+} // namespace VQ::VWL

@@ -1,0 +1,125 @@
+#include "VQ/VWL/Widget/WindowingPane.h"
+
+#include "VQ/UIA/App/Application.h"
+#include "VQ/UIA/App/EventCodes.h"
+#include "VQ/UIA/Input/InputRecords.h"
+#include "VQ/UIA/Picture/Picture.h"
+#include "VQ/UIA/Window/DeviceContext.h"
+#include "VQ/UIA/Window/PixelSource.h"
+#include "VQ/UIA/Window/StandaloneWindow.h"
+
+#include <cmath>
+
+namespace VQ::VWL {
+
+namespace {
+
+class PicturePixels final : public UIA::PixelSource {
+public:
+    explicit PicturePixels(const UIA::Picture& picture) : m_picture(picture) {}
+    int width() const override { return m_picture.width(); }
+    int height() const override { return m_picture.height(); }
+    int stride() const override { return m_picture.width() * 4; }
+    const std::uint32_t* pixels() const override { return m_picture.pixels(); }
+
+private:
+    const UIA::Picture& m_picture;
+};
+
+} // namespace
+
+class WindowingPane::PaneWindow final : public UIA::StandaloneWindow {
+public:
+    explicit PaneWindow(WindowingPane& pane) : m_pane(pane) {}
+    bool handleEvent(int code, void* data) override
+    {
+        const bool handled = m_pane.handleWindowEvent(code, data);
+        const bool standalone = UIA::StandaloneWindow::handleEvent(code, data);
+        return handled || standalone;
+    }
+
+private:
+    WindowingPane& m_pane;
+};
+
+WindowingPane::WindowingPane() : m_window(std::make_unique<PaneWindow>(*this)) {}
+
+WindowingPane::~WindowingPane()
+{
+    if (m_timer && UIA::Application::instance())
+        UIA::Application::instance()->timers().removeTimer(m_window.get(), m_timer);
+    m_timer = nullptr;
+    m_window.reset();
+}
+
+bool WindowingPane::create(const UIA::WindowCreateParams& params) { return m_window->create(params); }
+
+UIA::StandaloneWindow* WindowingPane::window() const { return m_window.get(); }
+
+void WindowingPane::onTick()
+{
+    tick();
+    update();
+    if (takeRepaint())
+        m_window->invalidate();
+}
+
+bool WindowingPane::handleWindowEvent(int code, void* data)
+{
+    using namespace UIA::EventCode;
+    switch (code) {
+    case kWindowCreated:
+        if (auto* app = UIA::Application::instance())
+            m_timer = app->timers().addTimer(m_window.get(), 0, 0);
+        setScale(m_window->pictureScale());
+        update();
+        return true;
+    case kWindowDestroyed:
+        if (m_timer && UIA::Application::instance())
+            UIA::Application::instance()->timers().removeTimer(m_window.get(), m_timer);
+        m_timer = nullptr;
+        return false;
+    case kTimer:
+        onTick();
+        return true;
+    case kScaleChanged:
+        setScale(m_window->pictureScale());
+        return false;
+    case kMouseMove:
+    case kMouseDrag:
+    case kMouseEnter: {
+        const auto* record = static_cast<const UIA::tPositionRecord*>(data);
+        mouseMove(record->x, record->y, record->modifiers);
+        return true;
+    }
+    case kMouseLeave:
+        mouseLeave();
+        return true;
+    case kMouseButton:
+        mouseButton(*static_cast<const UIA::tButtonRecord*>(data));
+        return true;
+    case kKeyDown:
+        return key(code, data);
+    case kPaint: {
+        auto* context = static_cast<UIA::DeviceContext*>(data);
+        const float scale = context->pictureScale();
+        setScale(scale);
+        update();
+        const UIA::tSize size = m_window->clientSize();
+        const std::int32_t width = std::int32_t(std::lround(float(size.width) * scale));
+        const std::int32_t height = std::int32_t(std::lround(float(size.height) * scale));
+        if (!m_canvas)
+            m_canvas = std::make_unique<UIA::Picture>();
+        if (m_canvas->width() != width || m_canvas->height() != height)
+            m_canvas->resize(width, height, true);
+        m_canvas->fillAll(0xFF000000);
+        paint(*m_canvas);
+        context->drawPicture(PicturePixels(*m_canvas));
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+} // namespace VQ::VWL

@@ -42,10 +42,11 @@ protected:
     }
     static fs::path fixture(const std::string& name) { return fs::path(TEST_DATA_DIR) / "pictures" / name; }
 
-    // Runs the probe from the working directory with these arguments.
-    std::string run(const std::string& arguments)
+    // Runs the probe from the working directory with these arguments; a
+    // wrapper (e.g. setpriv) goes in front of the program.
+    std::string run(const std::string& arguments, const std::string& wrapper = "")
     {
-        const std::string command = "cd '" + (root / "work").string() + "' && exec '" +
+        const std::string command = "cd '" + (root / "work").string() + "' && exec " + wrapper + " '" +
                                     (root / "bin" / "probe").string() + "' " + arguments;
         const auto result = TestSupport::runChild({"/bin/sh", "-c", command}, std::chrono::seconds(20));
         EXPECT_TRUE(result.started);
@@ -151,6 +152,26 @@ TEST_F(SkinFolder, NamesStayInsideTheFolderAndOnlyRegularFilesOpen)
     EXPECT_EQ(line(out, "picture folder"), "picture folder.png none");
     EXPECT_NE(line(out, "stylesheet fifo").find("ok=0"), std::string::npos) << out;
     EXPECT_EQ(count(out, "message"), 4) << out;
+}
+
+// Root reads any file: as root the probe runs without the capabilities that
+// bypass file modes, as a normal user's program would.
+TEST_F(SkinFolder, UnreadableFilesCountAsMissing)
+{
+    const fs::path skin = root / "bin" / "skin";
+    write(skin / "stylesheets" / "FirmwareUpdaterStyles.txt", "Label { width: 61; }");
+    copy(fixture("plain.png"), skin / "pictures" / "plain.png");
+    fs::permissions(skin / "stylesheets" / "FirmwareUpdaterStyles.txt", fs::perms::none);
+    fs::permissions(skin / "pictures" / "plain.png", fs::perms::none);
+
+    const std::string out = run("--skin stylesheet:FirmwareUpdaterStyles.txt picture:plain.png",
+                                geteuid() == 0 ? "setpriv --bounding-set -dac_override,-dac_read_search --" : "");
+    // The embedded stylesheet stands in for the unreadable one; the picture has none.
+    EXPECT_NE(line(out, "stylesheet").find("ok=1"), std::string::npos) << out;
+    EXPECT_EQ(line(out, "stylesheet").find("label-width=61"), std::string::npos) << out;
+    EXPECT_EQ(line(out, "picture plain"), "picture plain.png none");
+    EXPECT_EQ(line(out, "message"), "message VWL::ManagerContainer::getResourceStream - can't find resource: " +
+                                        (skin / "pictures" / "plain.png").string());
 }
 
 } // namespace

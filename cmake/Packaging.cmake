@@ -14,7 +14,6 @@ set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 string(CONCAT CPACK_DEBIAN_PACKAGE_DESCRIPTION
-  "firmware updater for the Mixora Q4 Duo USB controller\n"
   "Brings the firmware of a Mixora Q4 Duo controller up to the revision the\n"
   "program carries (0.2.9): mq4duo-updater for the desktop, mq4duo-cli for\n"
   "scripts, remote sessions and several controllers. A udev rule lets the user\n"

@@ -1,6 +1,7 @@
 #include "VQ/MQ4DUO/CLI/HeadlessUpdate.h"
 
 #include "VQ/MQ4DUO/CLI/StopSignals.h"
+#include "VQ/MQ4DUO/CLI/UdevRuleSearch.h"
 #include "VQ/MQ4DUO/FirmwareImage.h"
 #include "VQ/MQ4DUO/RevisionRules.h"
 
@@ -23,6 +24,21 @@ constexpr auto kPollInterval = 40ms;      // the wizard's timer
 constexpr int kTicksPerReport = 25;       // progress once a second
 constexpr int kTicksPerThreadCheck = 1500; // once a minute: did the thread end silently?
 constexpr auto kSearchInterval = 1s;
+
+// What to do about a node this user may not open, from what udev has installed.
+std::string accessFix()
+{
+    const auto folders = udevRuleFolders();
+    const std::string plugdev = "; over SSH or in a script, be in the plugdev group (adduser USER plugdev, then log in "
+                                "again)";
+    if (const auto rule = findUdevRuleForVendor(folders, "1d2b"))
+        return fmt::format("fix: the udev rule {} for vendor 1d2b is installed: unplug and replug the device so that it "
+                           "applies{}",
+                           *rule, plugdev);
+    return fmt::format("fix: no udev rule for vendor 1d2b was found in {}: install the package's "
+                       "70-mq4duo-updater.rules into /usr/lib/udev/rules.d, then unplug and replug the device{}",
+                       fmt::join(folders, ", "), plugdev);
+}
 
 double seconds(GP::Clock::duration d)
 {
@@ -159,8 +175,7 @@ tHeadlessOutcome HeadlessUpdate::unusableDevice(const tDeviceProblem& problem)
     case eDeviceProblem::noPermission:
         say(fmt::format("a Mixora Q4 Duo is connected at USB {}{} but this user may not open it", access.location,
                         node));
-        say("fix: install the udev rule that grants access to the device (vendor 1d2b), then unplug and replug it; "
-            "over SSH or in a script, be in the plugdev group");
+        say(accessFix());
         return {eHeadlessEnd::noPermission, 0, "-"};
     case eDeviceProblem::heldByAnotherProgram:
         say(fmt::format("the Mixora Q4 Duo at USB {}{} is in use by another program{}", access.location, node,
@@ -193,15 +208,15 @@ tHeadlessOutcome HeadlessUpdate::followUpdate()
     tUpdateResultSlot result{updateRunning};
     const GP::Clock::time_point startedAt = m_ownClock.now();
     announcePhase("download");
+    // Before the announcement: a signal that follows it meets a download.
+    std::optional<DownloadGuard> downloading(std::in_place);
     say(fmt::format("downloading {} bytes on the update thread", firmwareImageSize));
     if (!m_logic.startUpdate(result)) {
         say(fmt::format("result {}: the update thread did not start", result.load()));
         return {eHeadlessEnd::notInDfuMode, result.load(), "-"};
     }
-    const std::int32_t outcome = [&] {
-        const DownloadGuard downloading;
-        return awaitResult(result);
-    }();
+    const std::int32_t outcome = awaitResult(result);
+    downloading.reset();
     recordThreadPhases(startedAt, m_ownClock.now());
     say(fmt::format("result {}: {}", outcome, describeResult(outcome)));
     switch (outcome) {

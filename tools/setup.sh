@@ -25,7 +25,7 @@ packages=(
   # install and package checks (tests/dist): .desktop and AppStream validators,
   # man's warnings, the package linter, dpkg-shlibdeps for the Depends line,
   # a terminal for the CLI's question (script), dropping capabilities (setpriv)
-  desktop-file-utils appstream man-db groff-base lintian dpkg-dev file fakeroot bsdutils util-linux
+  desktop-file-utils appstream man-db groff-base lintian dpkg-dev bsdutils util-linux
 )
 
 missing=()

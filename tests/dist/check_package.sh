@@ -50,6 +50,34 @@ code=$?
 set -e
 [ "$code" = 10 ] || fail "extracted mq4duo-cli --virtual --check exits $code, not 10: $(cat "$work/check.log")"
 
+# The postinst against a stand-in udevadm that logs its calls: where udev
+# runs (its control socket exists, made in a mount namespace of our own) it
+# re-triggers 1d2b devices and survives udevadm failing; where udev does not
+# run it calls nothing.
+dpkg-deb -e "$deb" "$work/control"
+fake="$work/fakebin"
+mkdir -p "$fake"
+printf '#!/bin/sh\necho "$*" >> "$UDEVADM_LOG"\nexit "${UDEVADM_EXIT:-0}"\n' > "$fake/udevadm"
+chmod +x "$fake/udevadm"
+run_postinst() { # LOG EXIT WITH_UDEV
+  local setup="true"
+  [ "$3" = yes ] && setup='mkdir -p /run/udev && mount -t tmpfs tmpfs /run/udev && python3 -c "import socket; socket.socket(socket.AF_UNIX).bind(\"/run/udev/control\")"'
+  UDEVADM_LOG=$1 UDEVADM_EXIT=$2 PATH="$fake:$PATH" unshare --mount --propagation private \
+    sh -c "$setup && '$work/control/postinst' configure"
+}
+if [ "$(id -u)" = 0 ] && unshare --mount true 2>/dev/null; then
+  : > "$work/udev.log"
+  run_postinst "$work/udev.log" 0 yes || fail "postinst fails where udev runs"
+  grep -qx 'trigger --action=add --subsystem-match=usb --attr-match=idVendor=1d2b' "$work/udev.log" \
+    || fail "postinst does not re-trigger 1d2b devices: $(cat "$work/udev.log")"
+  run_postinst "$work/udev.log" 1 yes || fail "postinst fails when udevadm fails"
+  : > "$work/udev.log"
+  [ -S /run/udev/control ] || { run_postinst "$work/udev.log" 0 no || fail "postinst fails without udev"; }
+  [ ! -s "$work/udev.log" ] || fail "postinst called udevadm without udev: $(cat "$work/udev.log")"
+else
+  echo "no mount namespace here: the postinst's udev branch is not tried"
+fi
+
 if [ "$(id -u)" = 0 ]; then
   if dpkg-query -W -f='${Status}' mq4duo-updater 2>/dev/null | grep -q "install ok installed"; then
     echo "mq4duo-updater is installed on this machine already: dpkg -i and -r are not tried"

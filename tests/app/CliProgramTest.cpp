@@ -55,6 +55,9 @@ INSTANTIATE_TEST_SUITE_P(
         tCliCase{{"--virtual", "--check"}, CLI::exitUpdateAvailable, {"an update from 0.2.8 to 0.2.9 is available"}},
         tCliCase{{"--virtual", "--fault", "held-by-another-program", "--check"}, CLI::exitDeviceBusy,
                  {"in use by another program"}},
+        tCliCase{{"--virtual", "--fault", "no-permission", "--json"}, CLI::exitNoPermission,
+                 {R"({"event":"result","exit_code":8,"end":"no-permission","serial":"","revision":"-"})",
+                  "may not open it", "udev rule"}},
         tCliCase{{"--virtual", "--virtual-devices", "2"}, CLI::exitUsage,
                  {"MQ4D-000123", "MQ4D-000124", "choose one with --serial S, or update all with --all"}},
         tCliCase{{"--virtual", "--virtual-devices", "2", "--serial", "MQ4D-000999"}, CLI::exitNoDevice,
@@ -70,6 +73,8 @@ TEST(CliProgram, JsonLinesCarryEachDeviceToItsResult)
         "for line in sys.stdin:\n"
         "    event = json.loads(line)\n"
         "    kinds.add(event['event'])\n"
+        "    if event['event'] == 'device':\n"
+        "        print('device', event['location'], event['serial'])\n"
         "    if event['event'] == 'result':\n"
         "        print('result', event['serial'], event['exit_code'], event['end'], event['revision'])\n"
         "print('kinds', ' '.join(sorted(kinds)))\n";
@@ -82,6 +87,7 @@ TEST(CliProgram, JsonLinesCarryEachDeviceToItsResult)
     EXPECT_NE(run.output.find("result MQ4D-000123 0 updated 0.2.9\n"), std::string::npos) << run.output;
     EXPECT_NE(run.output.find("result MQ4D-000124 0 updated 0.2.9\n"), std::string::npos) << run.output;
     EXPECT_NE(run.output.find("kinds device phase progress result\n"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("device 1-5 MQ4D-000124\n"), std::string::npos) << run.output;
 }
 
 // On a terminal (script gives the program one) a "no" leaves the device

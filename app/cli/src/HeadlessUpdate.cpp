@@ -94,6 +94,7 @@ tHeadlessOutcome HeadlessUpdate::run()
                     details.info.serialNumber, details.installedRevision, dfuMode ? ", in DFU mode" : ""));
     if (m_setup.events) {
         tListedDevice listed;
+        listed.location = m_setup.location;
         listed.dfuMode = dfuMode;
         listed.serial = details.info.serialNumber;
         listed.revision = details.installedRevision;

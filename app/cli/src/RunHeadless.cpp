@@ -23,7 +23,7 @@ namespace VQ::MQ4DUO::CLI {
 namespace {
 
 int updateOne(DownloadWatch* watch, const tHeadlessOptions& options, const tCliOutput& output,
-              const std::string& serial)
+              const std::string& serial, const std::string& location = {})
 {
     GP::Clock& realClock = GP::clock();
     SleepMeter meter(realClock);
@@ -38,6 +38,7 @@ int updateOne(DownloadWatch* watch, const tHeadlessOptions& options, const tCliO
     setup.ownClock = &realClock;
     setup.stop = &stopSignalReceived();
     setup.serial = serial;
+    setup.location = location;
     setup.checkOnly = options.check;
     setup.confirm = options.yes ? nullptr : output.confirm;
     setup.events = events ? &*events : nullptr;
@@ -90,7 +91,7 @@ int updateAll(DownloadWatch* watch, const tHeadlessOptions& options, const tCliO
             continue;
         }
         output.messages << fmt::format("device {} at USB {}\n", device.serial, device.location) << std::flush;
-        note(updateOne(watch, options, output, device.serial));
+        note(updateOne(watch, options, output, device.serial, device.location));
     }
     return first;
 }
@@ -99,9 +100,11 @@ int runOnBus(DownloadWatch* watch, const tHeadlessOptions& options, const tCliOu
 {
     if (options.list)
         return listOnly(listDevices(), output);
-    if (!options.serial.empty())
-        return updateOne(watch, options, output, options.serial);
     const std::vector<tListedDevice> devices = listDevices();
+    if (!options.serial.empty()) {
+        const auto listed = std::ranges::find(devices, options.serial, &tListedDevice::serial);
+        return updateOne(watch, options, output, options.serial, listed != devices.end() ? listed->location : "");
+    }
     if (options.all && !devices.empty())
         return updateAll(watch, options, output, devices);
     if (devices.size() > 1) {
@@ -110,7 +113,7 @@ int runOnBus(DownloadWatch* watch, const tHeadlessOptions& options, const tCliOu
         return exitUsage;
     }
     // Without a serial, as the window does: the search also tells why a device cannot be used.
-    return updateOne(watch, options, output, {});
+    return updateOne(watch, options, output, {}, devices.size() == 1 ? devices.front().location : "");
 }
 
 std::vector<std::shared_ptr<VirtualDevice::VirtualQ4Duo>> makeVirtualDevices(const tHeadlessOptions& options)

@@ -36,6 +36,8 @@ struct tHeadlessSetup {
     const std::atomic<bool>* stop = nullptr;
     // The device with this serial number; empty: the one found first.
     std::string serial;
+    // Where it is on the bus, when a listing told; only reported.
+    std::string location;
     // Only tell whether an update is available.
     bool checkOnly = false;
     // Asked before anything is sent; false ends without an update. Empty: no question.

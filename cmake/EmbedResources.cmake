@@ -11,7 +11,9 @@ function(mq4duo_embed_array out_var header name file)
 endfunction()
 
 # mq4duo_embed_registry(OUT_VAR FUNCTION MANIFEST)
-# MANIFEST lines: TYPE KEY PATH (relative to the manifest; KEY "#N" = id N).
+# MANIFEST lines: TYPE KEY PATH (relative to the manifest, or to the build
+# folder of the calling directory when PATH starts with "@build@/", for files
+# the build generates; KEY "#N" = id N).
 # Generates FUNCTION(), which enters every listed file into the resource registry.
 function(mq4duo_embed_registry out_var function manifest)
   get_filename_component(base ${manifest} DIRECTORY)
@@ -27,8 +29,13 @@ function(mq4duo_embed_registry out_var function manifest)
     list(GET fields 0 type)
     list(GET fields 1 key)
     list(GET fields 2 path)
-    list(APPEND args ${type} ${key} ${base}/${path})
-    list(APPEND files ${base}/${path})
+    if(path MATCHES "^@build@/(.*)$")
+      set(file ${CMAKE_CURRENT_BINARY_DIR}/${CMAKE_MATCH_1})
+    else()
+      set(file ${base}/${path})
+    endif()
+    list(APPEND args ${type} ${key} ${file})
+    list(APPEND files ${file})
   endforeach()
   set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${manifest})
   set(out ${CMAKE_CURRENT_BINARY_DIR}/embedded_${function}.cpp)

@@ -21,6 +21,12 @@ packages=(
   umockdev libumockdev-dev dfu-util
   clang libclang-rt-14-dev
   libbenchmark-dev libpixman-1-dev
+  # the icon sizes are drawn from one SVG at build time
+  librsvg2-bin
+  # install and package checks (tests/dist): .desktop and AppStream validators,
+  # man's warnings, the package linter, dpkg-shlibdeps for the Depends line,
+  # a terminal for the CLI's question (script), dropping capabilities (setpriv)
+  desktop-file-utils appstream man-db groff-base lintian dpkg-dev bsdutils util-linux
 )
 
 missing=()

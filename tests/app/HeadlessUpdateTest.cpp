@@ -32,6 +32,8 @@ struct tCommandLineCase {
     bool virtualDevice = false;
     std::string fault = "none";
     int reconnectSearches = 300;
+    std::string serial = {};
+    bool all = false;
 };
 
 // Test names show the command line instead of the record's bytes.
@@ -56,6 +58,8 @@ TEST_P(HeadlessCommandLine, IsUnderstoodOrRefusedWithAReason)
     EXPECT_EQ(options->virtualDevice, c.virtualDevice);
     EXPECT_EQ(options->fault, c.fault);
     EXPECT_EQ(options->reconnectSearches, c.reconnectSearches);
+    EXPECT_EQ(options->serial, c.serial);
+    EXPECT_EQ(options->all, c.all);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -69,11 +73,20 @@ INSTANTIATE_TEST_SUITE_P(
                       tCommandLineCase{{"--fault", "none"}, false},
                       tCommandLineCase{{"--reconnect-searches", "0"}, false},
                       tCommandLineCase{{"--reconnect-searches", "5x"}, false},
-                      tCommandLineCase{{"--reconnect-searches"}, false}, tCommandLineCase{{"--bogus"}, false}));
+                      tCommandLineCase{{"--reconnect-searches"}, false}, tCommandLineCase{{"--bogus"}, false},
+                      tCommandLineCase{{"--serial", "MQ4D-000124", "--yes"}, true, false, "none", 300, "MQ4D-000124"},
+                      tCommandLineCase{{"--all", "--json"}, true, false, "none", 300, "", true},
+                      tCommandLineCase{{"--serial"}, false}, tCommandLineCase{{"--serial", ""}, false},
+                      tCommandLineCase{{"--serial", "A", "--all"}, false},
+                      tCommandLineCase{{"--list", "--check"}, false},
+                      tCommandLineCase{{"--virtual-devices", "2"}, false},
+                      tCommandLineCase{{"--virtual", "--virtual-devices", "9"}, false}));
 
 TEST(HeadlessCommandLine, UsageListsEveryFaultAndEveryExitCode)
 {
-    const std::string usage = headlessUsage("mq4duo-headless");
+    const std::string usage = headlessUsage("mq4duo-cli");
+    for (const char* option : {"--list", "--check", "--serial", "--all", "--yes", "--json", "--version"})
+        EXPECT_NE(usage.find(option), std::string::npos) << option;
     for (const auto& fault : VirtualDevice::namedFaults())
         EXPECT_NE(usage.find(fault.name), std::string::npos) << fault.name;
     for (const auto& [code, meaning] : exitCodeMeanings())
@@ -223,23 +236,91 @@ TEST(HeadlessRun, AStopBeforeTheDownloadSendsNothing)
     EXPECT_EQ(session.bus().resetCount(), 0u);
 }
 
-TEST(HeadlessRun, DeviceAlreadyCurrentOrNewerIsLeftAlone)
+struct tLeftAloneCase {
+    std::uint16_t revision;
+    bool checkOnly;
+    int exitCode;
+};
+
+// Only an update that runs sends anything: a check, a current or newer
+// device, and a "no" to the question leave the device as it was.
+TEST(HeadlessRun, ChecksAndDevicesThatNeedNothingAreLeftAlone)
 {
-    for (const auto& [revision, code] : {std::pair{std::uint16_t(0x0029), int(exitUpdated)},
-                                         std::pair{std::uint16_t(0x0100), int(exitNewerRevision)}}) {
+    for (const auto& c : {tLeftAloneCase{0x0028, true, exitUpdateAvailable}, tLeftAloneCase{0x0029, true, exitUpdated},
+                          tLeftAloneCase{0x0100, true, exitNewerRevision}, tLeftAloneCase{0x0029, false, exitUpdated},
+                          tLeftAloneCase{0x0100, false, exitNewerRevision}}) {
         GP::VirtualClock clock;
         const GP::ScopedClock scopedClock(clock);
         VirtualDevice::VirtualQ4DuoProfile profile;
-        profile.revision = revision;
+        profile.revision = c.revision;
         VirtualQ4DuoSession session({}, profile);
         MQ4DUOUpdaterUpgradeLogic logic;
         std::ostringstream out;
+        tHeadlessSetup setup;
+        setup.checkOnly = c.checkOnly;
 
-        const tHeadlessOutcome outcome = HeadlessUpdate(logic, out, {}).run();
+        const tHeadlessOutcome outcome = HeadlessUpdate(logic, out, setup).run();
 
-        EXPECT_EQ(exitCodeOf(outcome.end), code) << out.str();
+        EXPECT_EQ(exitCodeOf(outcome.end), c.exitCode) << out.str();
         EXPECT_EQ(session.device().completedUpdates(), 0u);
+        EXPECT_EQ(session.bus().resetCount(), 0u);
     }
+}
+
+TEST(HeadlessRun, TheQuestionDecidesAndNoSendsNothing)
+{
+    for (const bool yes : {false, true}) {
+        GP::VirtualClock clock;
+        const GP::ScopedClock scopedClock(clock);
+        VirtualQ4DuoSession session;
+        MQ4DUOUpdaterUpgradeLogic logic;
+        std::ostringstream out;
+        tHeadlessSetup setup;
+        setup.reconnectSearches = 10;
+        std::string asked;
+        setup.confirm = [&](const tDeviceDetails& device) {
+            asked = device.info.serialNumber + " " + device.installedRevision;
+            return yes;
+        };
+
+        const tHeadlessOutcome outcome = HeadlessUpdate(logic, out, setup).run();
+
+        EXPECT_EQ(asked, "MQ4D-000123 0.2.8");
+        EXPECT_EQ(exitCodeOf(outcome.end), yes ? exitUpdated : exitUpdateAvailable) << out.str();
+        EXPECT_EQ(session.device().completedUpdates(), yes ? 1u : 0u);
+    }
+}
+
+// Two devices on one bus: the serial picks one, before and after the
+// restart, and the other is never touched.
+TEST(HeadlessRun, TheSerialPicksOneOfSeveralDevices)
+{
+    GP::VirtualClock clock;
+    const GP::ScopedClock scopedClock(clock);
+    std::vector<std::shared_ptr<VirtualDevice::VirtualQ4Duo>> devices;
+    for (const char* serial : {"MQ4D-000123", "MQ4D-000124"}) {
+        VirtualDevice::VirtualQ4DuoProfile profile;
+        profile.serialNumber = serial;
+        devices.push_back(std::make_shared<VirtualDevice::VirtualQ4Duo>(profile, VirtualDevice::VirtualQ4DuoFaults{}));
+    }
+    VirtualQ4DuoSession session(devices);
+    tHeadlessSetup setup;
+    setup.reconnectSearches = 10;
+    setup.serial = "MQ4D-000124";
+    {
+        MQ4DUOUpdaterUpgradeLogic logic;
+        std::ostringstream out;
+        EXPECT_EQ(exitCodeOf(HeadlessUpdate(logic, out, setup).run().end), exitUpdated) << out.str();
+        EXPECT_NE(out.str().find("back with revision 0.2.9, serial MQ4D-000124"), std::string::npos) << out.str();
+    }
+    EXPECT_EQ(devices[0]->completedUpdates(), 0u);
+    EXPECT_EQ(devices[0]->firmwareRevision(), 0x0028);
+    EXPECT_EQ(devices[1]->firmwareRevision(), 0x0029);
+
+    setup.serial = "MQ4D-999999";
+    MQ4DUOUpdaterUpgradeLogic logic;
+    std::ostringstream out;
+    EXPECT_EQ(exitCodeOf(HeadlessUpdate(logic, out, setup).run().end), exitNoDevice) << out.str();
 }
 
 } // namespace

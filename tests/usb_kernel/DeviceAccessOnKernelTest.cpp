@@ -17,7 +17,10 @@
 #include <unistd.h>
 
 #include <array>
+#include <atomic>
 #include <string>
+#include <thread>
+#include <vector>
 
 namespace VQ::UsbKernelTesting {
 namespace {
@@ -65,7 +68,7 @@ TEST(DeviceAccessOnKernel, ANodeThatRefusesThisUserIsReportedWithTheFix)
     EXPECT_EQ(logic.lastProblem().access.node, node);
     EXPECT_EQ(logic.lastProblem().access.location, "1-4");
 
-    const auto run = runChild({MQ4DUO_HEADLESS_PROGRAM}, 60s);
+    const auto run = runChild({MQ4DUO_CLI_PROGRAM}, 60s);
     ASSERT_TRUE(run.started);
     EXPECT_EQ(run.exitCode, MQ4DUO::CLI::exitNoPermission) << run.output;
     EXPECT_NE(run.output.find("connected at USB 1-4 (" + node + ") but this user may not open it"),
@@ -73,6 +76,58 @@ TEST(DeviceAccessOnKernel, ANodeThatRefusesThisUserIsReportedWithTheFix)
         << run.output;
     EXPECT_NE(run.output.find("udev rule"), std::string::npos) << run.output;
     EXPECT_EQ(run.output.find("no device"), std::string::npos) << run.output;
+
+    // The fix a rule brings: the user may open the node, and the rerun updates.
+    ASSERT_EQ(chmod(q4.testbed.hostPath(node).c_str(), 0666), 0);
+    const auto again = runChild({MQ4DUO_CLI_PROGRAM}, 180s);
+    EXPECT_EQ(again.exitCode, MQ4DUO::CLI::exitUpdated) << again.output;
+    EXPECT_EQ(q4.device->firmwareRevision(), 0x0029);
+}
+
+// Without CAP_DAC_OVERRIDE and its kin, root meets file modes as a user does.
+std::vector<std::string> withoutFileModeOverride(std::vector<std::string> argv)
+{
+    const std::string caps = "-dac_override,-dac_read_search,-fowner";
+    argv.insert(argv.begin(), {"setpriv", "--inh-caps=" + caps, "--bounding-set=" + caps, "--"});
+    return argv;
+}
+
+// A rule that covers 2400 but not 2402: the device switches, then its
+// DFU-mode node refuses. The user learns that it waits in update mode and
+// that a rerun after the fix continues from there.
+TEST(DeviceAccessOnKernel, ADfuModeNodeThatRefusesIsReportedAndTheRerunContinues)
+{
+    EmulatedQ4Duo q4;
+    const std::uint8_t normalAddress = q4.attachment.address();
+    std::atomic<std::uint8_t> dfuAddress{0};
+    {
+        std::jthread refuser([&](std::stop_token stop) {
+            while (!stop.stop_requested() && dfuAddress == 0) {
+                const std::uint8_t address = q4.attachment.address();
+                if (address != 0 && address != normalAddress
+                    && q4.device->mode(GP::clock().now()) == VirtualDevice::eOperatingMode::dfu
+                    && chmod(q4.testbed.hostPath(usbfsNode(address)).c_str(), 0) == 0)
+                    dfuAddress = address;
+                std::this_thread::sleep_for(5ms);
+            }
+        });
+        const auto run = runChild(withoutFileModeOverride({MQ4DUO_CLI_PROGRAM}), 120s);
+        ASSERT_TRUE(run.started);
+        EXPECT_EQ(run.exitCode, MQ4DUO::CLI::exitNoPermission) << run.output;
+        EXPECT_NE(run.output.find("(" + usbfsNode(dfuAddress) + ") but this user may not open it"), std::string::npos)
+            << run.output;
+        EXPECT_NE(run.output.find("waits in DFU mode: after the fix, run the updater again"), std::string::npos)
+            << run.output;
+        EXPECT_EQ(run.output.find("no device"), std::string::npos) << run.output;
+    }
+    ASSERT_NE(dfuAddress, 0);
+    EXPECT_EQ(q4.device->mode(GP::clock().now()), VirtualDevice::eOperatingMode::dfu);
+
+    ASSERT_EQ(chmod(q4.testbed.hostPath(usbfsNode(dfuAddress)).c_str(), 0666), 0);
+    const auto again = runChild(withoutFileModeOverride({MQ4DUO_CLI_PROGRAM}), 180s);
+    EXPECT_EQ(again.exitCode, MQ4DUO::CLI::exitUpdated) << again.output;
+    EXPECT_NE(again.output.find(", in DFU mode"), std::string::npos) << again.output;
+    EXPECT_EQ(q4.device->firmwareRevision(), 0x0029);
 }
 
 TEST(DeviceAccessOnKernel, AnInterfaceHeldByAnotherProgramIsNotShared)
@@ -86,7 +141,7 @@ TEST(DeviceAccessOnKernel, AnInterfaceHeldByAnotherProgramIsNotShared)
     ASSERT_TRUE(handle);
     ASSERT_EQ(libusb_claim_interface(handle.get(), kRuntimeDfuInterface), LIBUSB_SUCCESS);
 
-    const auto run = runChild({MQ4DUO_HEADLESS_PROGRAM}, 60s);
+    const auto run = runChild({MQ4DUO_CLI_PROGRAM}, 60s);
     ASSERT_TRUE(run.started);
     EXPECT_EQ(run.exitCode, MQ4DUO::CLI::exitDeviceBusy) << run.output;
     EXPECT_NE(run.output.find("is in use by another program: test_usb_kernel (pid " + std::to_string(getpid()) + ")"),
@@ -97,7 +152,7 @@ TEST(DeviceAccessOnKernel, AnInterfaceHeldByAnotherProgramIsNotShared)
     // Released, the same device updates.
     libusb_release_interface(handle.get(), kRuntimeDfuInterface);
     handle = {};
-    const auto again = runChild({MQ4DUO_HEADLESS_PROGRAM}, 180s);
+    const auto again = runChild({MQ4DUO_CLI_PROGRAM}, 180s);
     EXPECT_EQ(again.exitCode, MQ4DUO::CLI::exitUpdated) << again.output;
     EXPECT_EQ(q4.device->firmwareRevision(), 0x0029);
 }

@@ -19,7 +19,7 @@ using TestSupport::runChild;
 TEST(HeadlessOnKernel, UpdatesTheDeviceAndExitsWithZero)
 {
     EmulatedQ4Duo q4;
-    const auto run = runChild({MQ4DUO_HEADLESS_PROGRAM}, 180s);
+    const auto run = runChild({MQ4DUO_CLI_PROGRAM}, 180s);
     ASSERT_TRUE(run.started);
     EXPECT_FALSE(run.timedOut);
     EXPECT_EQ(run.exitCode, 0) << run.output;

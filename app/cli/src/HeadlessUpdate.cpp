@@ -1,6 +1,9 @@
 #include "VQ/MQ4DUO/CLI/HeadlessUpdate.h"
 
+#include "VQ/MQ4DUO/CLI/StopSignals.h"
+#include "VQ/MQ4DUO/CLI/UdevRuleSearch.h"
 #include "VQ/MQ4DUO/FirmwareImage.h"
+#include "VQ/MQ4DUO/RevisionRules.h"
 
 #include "VQ/VHL2/DFUDevice.h"
 #include "VQ/VHL2/TargetDevice.h"
@@ -21,6 +24,21 @@ constexpr auto kPollInterval = 40ms;      // the wizard's timer
 constexpr int kTicksPerReport = 25;       // progress once a second
 constexpr int kTicksPerThreadCheck = 1500; // once a minute: did the thread end silently?
 constexpr auto kSearchInterval = 1s;
+
+// What to do about a node this user may not open, from what udev has installed.
+std::string accessFix()
+{
+    const auto folders = udevRuleFolders();
+    const std::string plugdev = "; over SSH or in a script, be in the plugdev group (adduser USER plugdev, then log in "
+                                "again)";
+    if (const auto rule = findUdevRuleForVendor(folders, "1d2b"))
+        return fmt::format("fix: the udev rule {} for vendor 1d2b is installed: unplug and replug the device so that it "
+                           "applies{}",
+                           *rule, plugdev);
+    return fmt::format("fix: no udev rule for vendor 1d2b was found in {}: install the package's "
+                       "70-mq4duo-updater.rules into /usr/lib/udev/rules.d, then unplug and replug the device{}",
+                       fmt::join(folders, ", "), plugdev);
+}
 
 double seconds(GP::Clock::duration d)
 {
@@ -52,13 +70,16 @@ HeadlessUpdate::HeadlessUpdate(MQ4DUOUpdaterUpgradeLogic& logic, std::ostream& o
     , m_ownClock(setup.ownClock ? *setup.ownClock : GP::clock())
     , m_start(m_ownClock.now())
     , m_phaseStart(m_start)
+    , m_serial(m_setup.serial)
 {
 }
 
 tHeadlessOutcome HeadlessUpdate::run()
 {
-    say("searching for the Mixora Q4 Duo");
-    const bool found = m_logic.findDevice();
+    announcePhase("search");
+    say(m_setup.serial.empty() ? std::string("searching for the Mixora Q4 Duo")
+                               : fmt::format("searching for the Mixora Q4 Duo with serial {}", m_setup.serial));
+    const bool found = find();
     const tDeviceDetails details = readDeviceDetails(m_logic);
     endPhase("search");
     if (!found) {
@@ -67,12 +88,33 @@ tHeadlessOutcome HeadlessUpdate::run()
         say("no device found");
         return {eHeadlessEnd::noDevice, 0, "-"};
     }
+    const bool dfuMode = details.info.productId == VHL2::TargetDevice::dfuModeProductId;
+    m_serial = details.info.serialNumber;
     say(fmt::format("found: {} {}, serial {}, revision {}{}", details.info.manufacturer, details.info.product,
-                    details.info.serialNumber, details.installedRevision,
-                    details.info.productId == VHL2::TargetDevice::dfuModeProductId ? ", in DFU mode" : ""));
+                    details.info.serialNumber, details.installedRevision, dfuMode ? ", in DFU mode" : ""));
+    if (m_setup.events) {
+        tListedDevice listed;
+        listed.location = m_setup.location;
+        listed.dfuMode = dfuMode;
+        listed.serial = details.info.serialNumber;
+        listed.revision = details.installedRevision;
+        listed.updateNeeded = details.updateNeeded;
+        m_setup.events->device(listed);
+    }
     const tHeadlessOutcome outcome = updateFoundDevice(details);
     printPhases();
     return outcome;
+}
+
+bool HeadlessUpdate::find()
+{
+    return m_setup.serial.empty() ? m_logic.findDevice() : m_logic.findDeviceWithSerial(m_setup.serial);
+}
+
+void HeadlessUpdate::announcePhase(std::string_view name)
+{
+    if (m_setup.events)
+        m_setup.events->phase(name, m_serial);
 }
 
 bool HeadlessUpdate::stopRequested() const
@@ -89,8 +131,17 @@ tHeadlessOutcome HeadlessUpdate::updateFoundDevice(const tDeviceDetails& found)
                                   found.newestRevision));
         return {current ? eHeadlessEnd::alreadyCurrent : eHeadlessEnd::newerRevision, 0, found.installedRevision};
     }
+    if (m_setup.checkOnly) {
+        say(fmt::format("an update from {} to {} is available", found.installedRevision, found.newestRevision));
+        return {eHeadlessEnd::updateAvailable, 0, found.installedRevision};
+    }
+    if (m_setup.confirm && !m_setup.confirm(found)) {
+        say("not updated: the device is as it was");
+        return {eHeadlessEnd::updateAvailable, 0, found.installedRevision};
+    }
     if (stopRequested())
         return stoppedBeforeDownload("nothing was sent; the device is as it was");
+    announcePhase("detach");
     say(fmt::format("update to {} needed; detaching into DFU mode (up to about 20 s)", found.newestRevision));
     const bool inUpdateMode = m_logic.enterUpdateMode();
     endPhase("detach+wait for DFU mode");
@@ -125,8 +176,7 @@ tHeadlessOutcome HeadlessUpdate::unusableDevice(const tDeviceProblem& problem)
     case eDeviceProblem::noPermission:
         say(fmt::format("a Mixora Q4 Duo is connected at USB {}{} but this user may not open it", access.location,
                         node));
-        say("fix: install the udev rule that grants access to the device (vendor 1d2b), then unplug and replug it; "
-            "over SSH or in a script, be in the plugdev group");
+        say(accessFix());
         return {eHeadlessEnd::noPermission, 0, "-"};
     case eDeviceProblem::heldByAnotherProgram:
         say(fmt::format("the Mixora Q4 Duo at USB {}{} is in use by another program{}", access.location, node,
@@ -158,12 +208,16 @@ tHeadlessOutcome HeadlessUpdate::followUpdate()
         m_setup.watch->restart();
     tUpdateResultSlot result{updateRunning};
     const GP::Clock::time_point startedAt = m_ownClock.now();
+    announcePhase("download");
+    // Before the announcement: a signal that follows it meets a download.
+    std::optional<DownloadGuard> downloading(std::in_place);
     say(fmt::format("downloading {} bytes on the update thread", firmwareImageSize));
     if (!m_logic.startUpdate(result)) {
         say(fmt::format("result {}: the update thread did not start", result.load()));
         return {eHeadlessEnd::notInDfuMode, result.load(), "-"};
     }
     const std::int32_t outcome = awaitResult(result);
+    downloading.reset();
     recordThreadPhases(startedAt, m_ownClock.now());
     say(fmt::format("result {}: {}", outcome, describeResult(outcome)));
     switch (outcome) {
@@ -214,6 +268,8 @@ void HeadlessUpdate::reportProgress(tDownloadProgress& shown)
     const tDownloadProgress now = m_setup.watch->progress();
     if (now.blocksSent != shown.blocksSent)
         say(fmt::format("blocks sent: {}", now.blocksSent));
+    if (m_setup.events && (now.blocksSent != shown.blocksSent || (now.finalBlockAt && !shown.finalBlockAt)))
+        m_setup.events->progress(now.blocksSent, now.finalBlockAt.has_value(), m_serial);
     if (now.finalBlockAt && !shown.finalBlockAt)
         say("final block sent: manifestation");
     if (now.leftDfuModeAt && !shown.leftDfuModeAt)
@@ -243,11 +299,12 @@ void HeadlessUpdate::recordThreadPhases(GP::Clock::time_point startedAt, GP::Clo
 
 tHeadlessOutcome HeadlessUpdate::awaitRestartedDevice()
 {
+    announcePhase("reconnection");
     say(fmt::format("waiting for the device to restart: one search a second, up to {}", m_setup.reconnectSearches));
     for (int search = 0; search < m_setup.reconnectSearches; ++search) {
         if (search > 0)
             m_ownClock.sleepFor(kSearchInterval);
-        if (!m_logic.findDevice())
+        if (!find())
             continue;
         const tDeviceDetails back = readDeviceDetails(m_logic);
         endPhase("reconnection");

@@ -7,20 +7,57 @@ namespace VQ::MQ4DUO::CLI {
 
 namespace {
 
-std::atomic<bool> received{false};
-static_assert(std::atomic<bool>::is_always_lock_free, "touched from a signal handler");
+std::atomic<bool> stopRequested{false};
+std::atomic<bool> downloading{false};
+std::atomic<int> signalsTaken{0};
+std::atomic<int> signalsAtDownloadStart{0};
+static_assert(std::atomic<bool>::is_always_lock_free && std::atomic<int>::is_always_lock_free,
+              "touched from a signal handler");
+
+void say(const char* text, std::size_t length)
+{
+    const ssize_t ignored = ::write(STDERR_FILENO, text, length);
+    (void)ignored;
+}
+
+void endAtOnce(int signalNumber)
+{
+    ::signal(signalNumber, SIG_DFL);
+    ::raise(signalNumber);
+}
 
 void onStopSignal(int signalNumber)
 {
-    if (received.exchange(true)) {
-        ::signal(signalNumber, SIG_DFL);
-        ::raise(signalNumber);
+    const int taken = signalsTaken.fetch_add(1) + 1;
+    if (!downloading.load()) {
+        if (stopRequested.exchange(true)) {
+            endAtOnce(signalNumber);
+            return;
+        }
+        static const char notice[] =
+            "\nstopping: the update ends at the next safe point (signal again to quit at once)\n";
+        say(notice, sizeof notice - 1);
         return;
     }
-    static const char notice[] =
-        "\nstopping: the update ends at the next safe point (signal again to quit at once)\n";
-    const ssize_t ignored = ::write(STDERR_FILENO, notice, sizeof notice - 1);
-    (void)ignored;
+    // Counted from the download's start: a signal before it has already stopped it.
+    switch (taken - signalsAtDownloadStart.load()) {
+    case 1: {
+        static const char warning[] =
+            "\nthe firmware is being downloaded: stopping now leaves the device in update mode (DFU mode)\n"
+            "until the updater runs again. Signal again to stop the download after the current block.\n";
+        say(warning, sizeof warning - 1);
+        return;
+    }
+    case 2: {
+        stopRequested = true;
+        static const char notice[] =
+            "\nstopping the download after the current block (signal again to quit at once)\n";
+        say(notice, sizeof notice - 1);
+        return;
+    }
+    default:
+        endAtOnce(signalNumber);
+    }
 }
 
 } // namespace
@@ -38,7 +75,18 @@ void installStopSignals()
 
 const std::atomic<bool>& stopSignalReceived()
 {
-    return received;
+    return stopRequested;
+}
+
+DownloadGuard::DownloadGuard()
+{
+    signalsAtDownloadStart = signalsTaken.load();
+    downloading = true;
+}
+
+DownloadGuard::~DownloadGuard()
+{
+    downloading = false;
 }
 
 } // namespace VQ::MQ4DUO::CLI

@@ -1,6 +1,7 @@
 #include "VQ/MQ4DUO/CLI/VirtualQ4DuoSession.h"
 
 #include <chrono>
+#include <string>
 #include <utility>
 
 namespace VQ::MQ4DUO::CLI {
@@ -39,6 +40,16 @@ VirtualQ4DuoSession::VirtualQ4DuoSession(VirtualDevice::VirtualQ4DuoFaults fault
     , m_scopedBus(m_bus)
 {
     m_bus.attach(m_device, 1, "4");
+}
+
+VirtualQ4DuoSession::VirtualQ4DuoSession(std::vector<std::shared_ptr<VirtualDevice::VirtualQ4Duo>> devices)
+    : m_device(devices.front())
+    , m_bus(VirtualDevice::HotplugAnnounce{}, kLogCapacity)
+    , m_scopedBus(m_bus)
+{
+    int port = 4;
+    for (auto& device : devices)
+        m_bus.attach(std::move(device), 1, std::to_string(port++));
 }
 
 void VirtualQ4DuoSession::restart()

@@ -63,6 +63,15 @@ bool MQ4DUOUpdaterUpgradeLogic::findDevice()
     return found;
 }
 
+bool MQ4DUOUpdaterUpgradeLogic::findDeviceWithSerial(const std::string& serialNumber)
+{
+    m_device.close();
+    m_wantedSerial = serialNumber;
+    const bool found = findDevice();
+    m_wantedSerial.clear();
+    return found;
+}
+
 bool MQ4DUOUpdaterUpgradeLogic::searchDevice()
 {
     const VHL2::USBDeviceFilter* target = VHL2::DeviceCatalog::findFilter(
@@ -88,6 +97,9 @@ bool MQ4DUOUpdaterUpgradeLogic::searchDevice()
 
 void MQ4DUOUpdaterUpgradeLogic::onDeviceArrived(const VHL2::USBDeviceOSHandle& handle, const VHL2::USBDeviceFilter&)
 {
+    // With a serial asked for, a later arrival must not replace the match.
+    if (!m_wantedSerial.empty() && m_device.isOpen())
+        return;
     bool dfuCapable = false;
     {
         // Closed before our device opens the same interface, so that the two
@@ -95,8 +107,10 @@ void MQ4DUOUpdaterUpgradeLogic::onDeviceArrived(const VHL2::USBDeviceOSHandle& h
         VHL2::DFUDevice scratch;
         dfuCapable = scratch.openDfuCapable(handle);
     }
-    if (dfuCapable)
-        m_device.openDfuCapable(handle);
+    if (!dfuCapable || !m_device.openDfuCapable(handle))
+        return;
+    if (!m_wantedSerial.empty() && m_device.info().serialNumber != m_wantedSerial)
+        m_device.close();
 }
 
 void MQ4DUOUpdaterUpgradeLogic::readDeviceInfo(VHL2::USBDeviceInfo& info, std::string& installedRevision,

@@ -32,6 +32,8 @@ public:
     // is open afterwards. When not, lastProblem tells a device that is there
     // but cannot be used from no device at all.
     bool findDevice();
+    // The same, for the one device with this serial number among several.
+    bool findDeviceWithSerial(const std::string& serialNumber);
     // newestRevision always; without an open device only info.bcdDevice (0)
     // and updateNeeded (false) besides.
     void readDeviceInfo(VHL2::USBDeviceInfo& info, std::string& installedRevision, std::string& newestRevision,
@@ -71,6 +73,7 @@ private:
     void noteAccessProblem(std::initializer_list<std::uint16_t> productIds);
 
     VHL2::DFUDevice m_device;
+    std::string m_wantedSerial;  // empty: the first device found
     UpdateThread m_updateThread;
     tDeviceProblem m_lastProblem;
 };

@@ -1,6 +1,6 @@
 #pragma once
-// How the headless updater's end becomes its exit code. 0 means only one
-// thing: the device has revision 0.2.9 now.
+// How the command-line updater's end becomes its exit code. 0 means only one
+// thing: the device has revision 0.2.9 now. Scripts rely on these numbers.
 #include <cstdint>
 #include <span>
 #include <string>
@@ -23,6 +23,7 @@ enum class eHeadlessEnd {
     deviceBusy,       // present, but another program holds its interface
     unusableTransferSize, // announces a transfer size no download can use; left alone
     stopped,          // ended on a signal at a safe point
+    updateAvailable,  // --check, or the user said no to the question
 };
 
 struct tHeadlessOutcome {
@@ -40,13 +41,17 @@ enum eHeadlessExitCode : int {
     exitNotInDfuMode = 5,  // result -1
     exitDownloadFailed = 6, // result -2
     exitNewerRevision = 7,
-    exitDeviceBusy = 8,
-    exitNoPermission = 9,
-    exitUnusableTransferSize = 10,
-    exitStopped = 11,      // by SIGINT or SIGTERM
+    exitNoPermission = 8,
+    exitDeviceBusy = 9,
+    exitUpdateAvailable = 10,
+    exitUnusableTransferSize = 11,
+    exitStopped = 130,     // by SIGINT or SIGTERM, as a shell reports an interrupted command
 };
 
 int exitCodeOf(eHeadlessEnd end);
+
+// A stable word for scripts ("updated", "no-permission", ...).
+std::string_view endName(eHeadlessEnd end);
 
 // For the usage text: each code with what it means.
 std::span<const std::pair<int, std::string_view>> exitCodeMeanings();

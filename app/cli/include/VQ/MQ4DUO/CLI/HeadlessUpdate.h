@@ -7,6 +7,7 @@
 #include "VQ/MQ4DUO/CLI/DownloadWatch.h"
 #include "VQ/MQ4DUO/CLI/HeadlessExitCode.h"
 #include "VQ/MQ4DUO/CLI/SleepMeter.h"
+#include "VQ/MQ4DUO/CLI/UpdateEvents.h"
 
 #include "VQ/MQ4DUO/DeviceDetails.h"
 #include "VQ/MQ4DUO/MQ4DUOUpdaterUpgradeLogic.h"
@@ -14,6 +15,7 @@
 #include "VQ/GP/Clock.h"
 
 #include <atomic>
+#include <functional>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -32,6 +34,16 @@ struct tHeadlessSetup {
     GP::Clock* ownClock = nullptr;
     // Set when the user asks to stop (a signal); null: never.
     const std::atomic<bool>* stop = nullptr;
+    // The device with this serial number; empty: the one found first.
+    std::string serial;
+    // Where it is on the bus, when a listing told; only reported.
+    std::string location;
+    // Only tell whether an update is available.
+    bool checkOnly = false;
+    // Asked before anything is sent; false ends without an update. Empty: no question.
+    std::function<bool(const tDeviceDetails&)> confirm;
+    // JSON Lines for scripts; null: none.
+    UpdateEvents* events = nullptr;
 };
 
 class HeadlessUpdate {
@@ -57,6 +69,8 @@ private:
     void reportProgress(tDownloadProgress& shown);
     void recordThreadPhases(GP::Clock::time_point startedAt, GP::Clock::time_point resultAt);
     tHeadlessOutcome awaitRestartedDevice();
+    bool find();
+    void announcePhase(std::string_view name);
 
     void say(std::string_view text);
     void endPhase(std::string name);
@@ -70,6 +84,7 @@ private:
     GP::Clock::time_point m_start;
     GP::Clock::time_point m_phaseStart;
     std::vector<tPhase> m_phases;
+    std::string m_serial; // of the device being updated, for the events
 };
 
 std::string describeResult(std::int32_t result);

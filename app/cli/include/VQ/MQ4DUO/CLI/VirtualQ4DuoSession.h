@@ -10,6 +10,7 @@
 #include "VQ/VHL2/bus/UsbBus.h"
 
 #include <memory>
+#include <vector>
 
 namespace VQ::MQ4DUO::CLI {
 
@@ -17,6 +18,8 @@ class VirtualQ4DuoSession final : public DownloadWatch {
 public:
     explicit VirtualQ4DuoSession(VirtualDevice::VirtualQ4DuoFaults faults = {},
                                  VirtualDevice::VirtualQ4DuoProfile profile = {});
+    // Several devices, at ports 4, 5, ... of bus 1.
+    explicit VirtualQ4DuoSession(std::vector<std::shared_ptr<VirtualDevice::VirtualQ4Duo>> devices);
 
     void restart() override;
     tDownloadProgress progress() const override;

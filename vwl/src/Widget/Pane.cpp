@@ -210,6 +210,8 @@ void Pane::mouseMove(std::int32_t x, std::int32_t y, std::uint32_t modifiers)
 {
     m_pointerX = x;
     m_pointerY = y;
+    if (dragFromPress(x, y))
+        return;
     setHovered(widgetAt(x, y), x, y, modifiers);
 }
 
@@ -230,6 +232,8 @@ void Pane::mouseButton(const UIA::tButtonRecord& record)
         m_pressed = under;
         m_buttonHeld = under != nullptr;
         m_pressWasDoubleClick = doubleClick;
+        m_pressX = record.x;
+        m_pressY = record.y;
         if (!under)
             return;
         under->requestRepaint();

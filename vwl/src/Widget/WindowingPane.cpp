@@ -100,6 +100,8 @@ bool WindowingPane::handleWindowEvent(int code, void* data)
         return true;
     case kKeyDown:
         return key(code, data);
+    case kDragQuery:
+        return dragEvent(code, data);
     case kPaint: {
         auto* context = static_cast<UIA::DeviceContext*>(data);
         const float scale = context->pictureScale();

@@ -60,6 +60,9 @@ public:
     bool key(int code, void* payload);
     // Topmost visible, mouse-sensitive, enabled widget under the point.
     Widget* widgetAt(std::int32_t x, std::int32_t y) const;
+    // A drag over the pane (1300): offered to the widget under the record's
+    // position, then to its ancestors; true when one took it.
+    bool dragEvent(int code, void* data);
 
     // Countdowns, counted down by tick().
     void requestTimer(Widget& widget, std::int32_t ticks);
@@ -98,6 +101,9 @@ private:
         std::int32_t ticks = 0;
     };
 
+    // A held press that moved far enough on a drag source starts its drag;
+    // true when it did (the drag has ended on return).
+    bool dragFromPress(std::int32_t x, std::int32_t y);
     void setHovered(Widget* widget, std::int32_t x, std::int32_t y, std::uint32_t modifiers);
     void sendWidgetEvent(Widget& widget, int code, void* payload);
     Widget* widgetAtIn(Widget& widget, std::int32_t x, std::int32_t y) const;
@@ -119,6 +125,8 @@ private:
     bool m_pressWasDoubleClick = false;
     std::int32_t m_pointerX = 0;
     std::int32_t m_pointerY = 0;
+    std::int32_t m_pressX = 0;
+    std::int32_t m_pressY = 0;
     std::map<Widget*, tCountdown> m_countdowns;
     bool m_ticking = false;
     std::atomic<std::uint32_t> m_flags{kFlagLayout};

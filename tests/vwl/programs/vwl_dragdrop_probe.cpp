@@ -1,0 +1,174 @@
+// Widgets in a windowing pane as drag sources and drop targets. Client
+// 300 x 100 at the screen's top left, in thirds:
+//   source  (0..100):   a press that moves drags the text "dragged"
+//   taker   (100..200): takes drops (copy; Shift moves, Control links)
+//   refuser (200..300): refuses, as does the root behind it
+// Prints "enter NAME", "leave NAME", "drop NAME effect=E mods=0xM text=T" and
+// "source-result R".
+#include "VQ/GP/Init.h"
+#include "VQ/MQ4DUO/EmbeddedResources.h"
+#include "VQ/UIA/App/AppModule.h"
+#include "VQ/UIA/App/Application.h"
+#include "VQ/UIA/App/Framework.h"
+#include "VQ/UIA/DragDrop/DirectDataObject.h"
+#include "VQ/UIA/DragDrop/DropEffect.h"
+#include "VQ/UIA/DragDrop/IDragDropDelegate.h"
+#include "VQ/UIA/DragDrop/TextClipBoardFormat.h"
+#include "VQ/UIA/Picture/Picture.h"
+#include "VQ/UIA/Window/StandaloneWindow.h"
+#include "VQ/UIA/Window/WindowCreateParams.h"
+#include "VQ/VWL/Resource/ManagerContainer.h"
+#include "VQ/VWL/Widget/WindowingPane.h"
+
+#include <cstdio>
+#include <memory>
+#include <string>
+
+using namespace VQ;
+using namespace VQ::VWL;
+
+namespace {
+
+class Spot final : public Widget {
+public:
+    enum class eRole { Source, Taker, Refuser, Root };
+
+    Spot(std::string name, eRole role, std::uint32_t colour) : m_name(std::move(name)), m_role(role)
+    {
+        setPaintFunction([colour](Widget&, PaintContext& context) {
+            const auto& r = context.rect;
+            context.picture.fillRect(r.left, r.top, r.width(), r.height(), colour);
+        });
+    }
+
+protected:
+    std::int32_t dragOver(const UIA::tDragRecord& record) override
+    {
+        if (m_role != eRole::Taker)
+            return 0;
+        if (!m_inside)
+            std::printf("enter %s\n", m_name.c_str());
+        m_inside = true;
+        if (record.modifiers & 0x10000000u)
+            return UIA::DropEffect::kMove;
+        if (record.modifiers & 0x20000000u)
+            return UIA::DropEffect::kLink;
+        return UIA::DropEffect::kCopy;
+    }
+    void dragDropped(const UIA::tDragRecord& record) override
+    {
+        const auto text = UIA::dragDropDelegate().text(record);
+        std::printf("drop %s effect=%d mods=0x%08x text=%s\n", m_name.c_str(), record.effect, record.modifiers,
+                    text ? text->c_str() : "(none)");
+    }
+    void dragLeft() override
+    {
+        m_inside = false;
+        std::printf("leave %s\n", m_name.c_str());
+    }
+    tDragOffer dragOffer(std::int32_t, std::int32_t) override
+    {
+        if (m_role != eRole::Source)
+            return {};
+        auto data = std::make_shared<UIA::DETAIL::DirectDataObject>();
+        data->add(std::make_shared<UIA::TextClipBoardFormat>(u"dragged"));
+        return {data, UIA::DropEffect::kCopy | UIA::DropEffect::kMove | UIA::DropEffect::kLink};
+    }
+    void dragEnded(std::int32_t result) override { std::printf("source-result %d\n", result); }
+
+private:
+    std::string m_name;
+    eRole m_role;
+    bool m_inside = false;
+};
+
+void place(Widget& parent, const std::shared_ptr<Spot>& child, const char* id, std::int32_t x)
+{
+    parent.addChild(child, id);
+    child->setMinimumSize(100, 100);
+    child->setSize(100, 100);
+    child->setPosition(x, 0);
+}
+
+class ProbeApplication final : public UIA::Application {
+public:
+    ProbeApplication() { m_name = "VWL Drag Probe"; }
+
+    bool init() override
+    {
+        if (!Application::init())
+            return false;
+        m_pane = std::make_unique<WindowingPane>();
+        auto root = std::make_shared<Spot>("root", Spot::eRole::Root, 0xFF202020);
+        root->setMinimumSize(300, 100);
+        root->setSize(300, 100);
+        place(*root, std::make_shared<Spot>("source", Spot::eRole::Source, 0xFF3060C0), "source", 0);
+        place(*root, std::make_shared<Spot>("taker", Spot::eRole::Taker, 0xFF30A040), "taker", 100);
+        place(*root, std::make_shared<Spot>("refuser", Spot::eRole::Refuser, 0xFFC03030), "refuser", 200);
+        m_pane->setRoot(root, "root");
+
+        UIA::WindowCreateParams params;
+        params.flags = UIA::CreateFlag::kSize | UIA::CreateFlag::kClientSize | UIA::CreateFlag::kTitle |
+                       UIA::CreateFlag::kPosition;
+        params.options = UIA::CreateOption::kFixedSize | UIA::CreateOption::kAcceptDrops;
+        params.rect = {0, 0, 300, 100};
+        params.title = m_name;
+        if (!m_pane->create(params)) {
+            std::printf("create-failed\n");
+            return false;
+        }
+        m_pane->window()->show(true);
+        std::printf("ready\n");
+        return true;
+    }
+
+    void shutdown(bool initOk) override
+    {
+        m_pane.reset();
+        Application::shutdown(initOk);
+    }
+
+private:
+    std::unique_ptr<WindowingPane> m_pane;
+};
+
+class ProbeModule final : public UIA::AppModule {
+public:
+    bool init() override
+    {
+        m_platformBase = GP::Init_GP("VWL Drag Probe");
+        if (!UIA::initFramework()) {
+            std::printf("framework-failed\n");
+            return false;
+        }
+        initWidgetLibrary();
+        return setApplication(std::make_unique<ProbeApplication>());
+    }
+
+    void shutdown(bool) override
+    {
+        releaseApplication();
+        exitWidgetLibrary();
+        UIA::exitFramework();
+        if (m_platformBase)
+            GP::Exit_GP();
+    }
+
+private:
+    bool m_platformBase = false;
+};
+
+ProbeModule g_module;
+
+} // namespace
+
+// Under LeakSanitizer: the D-Bus connection SDL opens keeps a buffer to the
+// end of the process, which is not ours to free.
+extern "C" __attribute__((used)) const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
+
+int main(int argc, char** argv)
+{
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    registerEmbeddedResources();
+    return UIA::frameworkMain(argc, argv);
+}

@@ -41,7 +41,7 @@ protected:
 
     // Press on the first point, move along, hold `key` (if any) for the last
     // step, release; or press Escape instead of releasing.
-    void drag(const Path& path, const std::string& key = "", bool escape = false)
+    void drag(const Path& path, const std::string& key = "", bool escape = false, const std::string& shot = "")
     {
         run("xdotool mousemove " + std::to_string(path[0].first) + " " + std::to_string(path[0].second));
         std::this_thread::sleep_for(150ms);
@@ -53,12 +53,21 @@ protected:
             run("xdotool mousemove " + std::to_string(path[i].first) + " " + std::to_string(path[i].second));
         }
         std::this_thread::sleep_for(250ms);
+        if (!shot.empty())
+            run("xwd -root -silent | convert xwd:- " + shot);
         if (escape)
             run("xdotool key Escape");
         run("xdotool mouseup 1");
         std::this_thread::sleep_for(150ms);
         if (!key.empty())
             run("xdotool keyup " + key);
+    }
+
+    std::string colourAt(const std::string& shot, int x, int y)
+    {
+        const std::string at = "p{" + std::to_string(x) + "," + std::to_string(y) + "}";
+        return run("convert " + shot + " -format '%[fx:int(255*" + at + ".r+0.5)],%[fx:int(255*" + at +
+                   ".g+0.5)],%[fx:int(255*" + at + ".b+0.5)]' info:");
     }
 
     std::string lineStarting(const std::string& prefix, std::size_t from, std::chrono::milliseconds wait = 8s)
@@ -114,7 +123,12 @@ TEST_F(WidgetDragX11Test, WidgetToWidgetTheTargetAnswersTheSourceHearsTheResult)
 TEST_F(WidgetDragX11Test, OutOfTheTargetAndBackInLeavesThenEntersAgain)
 {
     const std::size_t before = probe->lines().size();
-    drag(kOutAndBackIn);
+    const std::string shot = ::testing::TempDir() + "vwl-widget-drag.png";
+    drag(kOutAndBackIn, "", false, shot);
+    // Mid-drag the window still shows its three widgets.
+    EXPECT_EQ(colourAt(shot, 50, 20), "48,96,192");
+    EXPECT_EQ(colourAt(shot, 150, 20), "48,160,64");
+    EXPECT_EQ(colourAt(shot, 250, 20), "192,48,48");
     EXPECT_EQ(lineStarting("source-result", before), "source-result 1");
     std::vector<std::string> targetLines;
     const auto lines = probe->lines();

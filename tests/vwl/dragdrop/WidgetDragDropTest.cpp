@@ -16,10 +16,12 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
 
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace VQ::VWL {
@@ -281,6 +283,25 @@ TEST_F(WidgetDragDropTest, APressThatMovesOnASourceStartsADrag)
         press(420, UIA::ButtonKind::kRelease); // the late release clicks nothing
         EXPECT_EQ(log, c.events) << c.what;
     }
+}
+
+TEST_F(WidgetDragDropTest, APressBecomesADragOnlyOnceHeldForTheSourcesDragDelay)
+{
+    UIA::installDragDropDelegate(std::make_unique<UIA::WindowingDragDropDelegate>());
+    s->setDragDelay(60 * 1000);
+    press(405, UIA::ButtonKind::kPress);
+    pane.mouseMove(430, 20, 0);
+    EXPECT_TRUE(log.empty());
+    EXPECT_TRUE(pane.buttonHeld());
+    press(430, UIA::ButtonKind::kRelease);
+    EXPECT_EQ(log, Log{"S:clicked"}); // it stayed a press
+
+    log.clear();
+    s->setDragDelay(30);
+    press(405, UIA::ButtonKind::kPress);
+    std::this_thread::sleep_for(std::chrono::milliseconds(40));
+    pane.mouseMove(430, 20, 0);
+    EXPECT_EQ(log, (Log{"S:offer5,20", "S:ended128"}));
 }
 
 TEST_F(WidgetDragDropTest, APressThatMovesOnAWidgetThatIsNoSourceStaysAPress)

@@ -234,6 +234,7 @@ void Pane::mouseButton(const UIA::tButtonRecord& record)
         m_pressWasDoubleClick = doubleClick;
         m_pressX = record.x;
         m_pressY = record.y;
+        m_pressMicroseconds = steadyMicroseconds();
         if (!under)
             return;
         under->requestRepaint();

@@ -5,6 +5,7 @@
 #include "VQ/UIA/App/EventCodes.h"
 #include "VQ/UIA/DragDrop/DragRecord.h"
 
+#include <chrono>
 #include <cstdlib>
 
 namespace VQ::VWL {
@@ -34,7 +35,8 @@ bool Pane::dragFromPress(std::int32_t x, std::int32_t y)
         std::abs(std::int64_t(y) - m_pressY) < Widget::kDragDistance)
         return false;
     WidgetPtr source = m_pressed->weak_from_this().lock();
-    if (!source)
+    // A press must also be held for the source's drag delay.
+    if (!source || steadyMicroseconds() - m_pressMicroseconds < source->dragDelayMicroseconds())
         return false;
     auto offer = source->dragOffer(Widget::saturate(std::int64_t(m_pressX) - source->absoluteX()),
                                    Widget::saturate(std::int64_t(m_pressY) - source->absoluteY()));
@@ -47,6 +49,12 @@ bool Pane::dragFromPress(std::int32_t x, std::int32_t y)
     source->requestRepaint();
     source->beginDrag(*source, std::move(offer.data), offer.allowedEffects);
     return true;
+}
+
+std::int64_t Pane::steadyMicroseconds()
+{
+    using namespace std::chrono;
+    return duration_cast<microseconds>(steady_clock::now().time_since_epoch()).count();
 }
 
 } // namespace VQ::VWL

@@ -104,6 +104,7 @@ private:
     // A held press that moved far enough on a drag source starts its drag;
     // true when it did (the drag has ended on return).
     bool dragFromPress(std::int32_t x, std::int32_t y);
+    static std::int64_t steadyMicroseconds();
     void setHovered(Widget* widget, std::int32_t x, std::int32_t y, std::uint32_t modifiers);
     void sendWidgetEvent(Widget& widget, int code, void* payload);
     Widget* widgetAtIn(Widget& widget, std::int32_t x, std::int32_t y) const;
@@ -127,6 +128,7 @@ private:
     std::int32_t m_pointerY = 0;
     std::int32_t m_pressX = 0;
     std::int32_t m_pressY = 0;
+    std::int64_t m_pressMicroseconds = 0;
     std::map<Widget*, tCountdown> m_countdowns;
     bool m_ticking = false;
     std::atomic<std::uint32_t> m_flags{kFlagLayout};

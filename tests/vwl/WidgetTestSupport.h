@@ -70,6 +70,10 @@ struct SmallTree {
         main->setMaximumSize(0, 0);
         main->setMinimumSize(0, 0);
         main->setSize(400, 300);
+        // Placed by hand: the bars do not stack these.
+        for (auto* w : std::initializer_list<Widget*>{panel.get(), other.get(), tree.get(), action.get(),
+                                                      caption.get(), action2.get()})
+            w->setExplicitlyPositioned(true);
         panel->setPosition(0, 0);
         other->setPosition(0, 100);
         tree->setPosition(0, 200);

@@ -31,8 +31,9 @@ namespace {
 
 void fillWithBackground(Widget& widget, PaintContext& context)
 {
-    const auto& r = context.rect;
-    context.picture.fillRect(r.left, r.top, r.width(), r.height(), widget.pickedColor(PaintBackgroundColor));
+    const std::uint32_t colour = widget.pickedColor(PaintBackgroundColor);
+    context.forEachDirty(widget.visibleRect(),
+                         [&] { context.canvas.fillRect({0, 0, widget.width(), widget.height()}, colour); });
 }
 
 class ProbePane final : public WindowingPane {
@@ -76,6 +77,7 @@ public:
         cover->setEnabled(false);
         m_buttons.front()->addChild(cover, "cover");
         cover->setMinimumSize(60, 20);
+        cover->setExplicitlyPositioned(true);
         cover->setPosition(0, 20);
         m_pane->setRoot(root, "root");
         m_pane->setInput(three.get());
@@ -109,6 +111,7 @@ private:
         button->setPaintFunction(fillWithBackground);
         root.addChild(button, id);
         button->setMinimumSize(60, 40);
+        button->setExplicitlyPositioned(true);
         button->setPosition(x, 20);
         const std::string name = id;
         auto print = [name](const char* signal) {

@@ -108,6 +108,8 @@ TEST_F(MultilineWrap, TextPanelAutoSizeMeasuresItsFont)
     tree->pane.setStyleSet(WidgetTest::styleSetFrom("Label { font-size: 15; margin: 2; margin-left: 5; }"));
     caption->setText("Serial\nNumber");
     caption->setAutoSize(true);
+    // Placed by hand, so the bar does not give it its breadth.
+    caption->setExplicitlyPositioned(true);
     tree->panel->addChild(caption, "auto");
     tree->pane.update();
     const auto font = caption->pickedFont();

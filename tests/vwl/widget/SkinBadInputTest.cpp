@@ -4,6 +4,8 @@
 
 #include "VQ/VWL/Widget/MultilineText.h"
 
+#include "VQ/UIA/Picture/Picture.h"
+
 #include <gtest/gtest.h>
 
 namespace VQ::VWL {

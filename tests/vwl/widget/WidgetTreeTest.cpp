@@ -63,6 +63,7 @@ TEST(WidgetTree, StyleNameResetsToEighteenUntilRulesApply)
     tree.pane.update();
     EXPECT_EQ(label.width(), 18);
     EXPECT_EQ(label.height(), 18);
+    label.setExplicitlyPositioned(false);
     label.setStyleName("Wide");
     tree.pane.update();
     EXPECT_EQ(label.width(), 120);

@@ -53,10 +53,84 @@ void Bar::standardBreadth(Bar& bar)
         bar.Widget::setWidth(saturate(std::int64_t(breadth) + m.left + m.right));
 }
 
+namespace {
+
+bool isLaidOut(const Widget& child)
+{
+    return child.isVisible() && child.isEffectivelyVisible() && !child.isExplicitlyPositioned() && !child.isFloating();
+}
+
+} // namespace
+
+void Bar::sizeFlexibleChild()
+{
+    if (m_flexibleIndex < 0 || std::size_t(m_flexibleIndex) >= children().size())
+        return;
+    Widget& flexible = *children()[std::size_t(m_flexibleIndex)];
+    const bool horizontal = isHorizontal();
+    const Margins& m = margin();
+    const Margins& fo = flexible.outerMargin();
+    std::int64_t length = horizontal ? std::int64_t(width()) - m.left - m.right - fo.left - fo.right
+                                     : std::int64_t(height()) - m.top - m.bottom - fo.top - fo.bottom;
+    for (const auto& child : children()) {
+        if (child.get() == &flexible || !isLaidOut(*child))
+            continue;
+        const Margins& o = child->outerMargin();
+        length -= horizontal ? std::int64_t(child->width()) + o.left + o.right + m_spacing
+                             : std::int64_t(child->height()) + o.top + o.bottom + m_spacing;
+    }
+    if (horizontal)
+        flexible.setWidth(saturate(length));
+    else
+        flexible.setHeight(saturate(length));
+}
+
+void Bar::stackChildren()
+{
+    const Margins& m = margin();
+    const bool horizontal = isHorizontal();
+    const bool reversed = m_direction == DirectionRightToLeft || m_direction == DirectionBottomToTop;
+    std::int64_t running = 0;
+    if (m_direction == DirectionRightToLeft)
+        running = std::int64_t(width()) - m.right;
+    else if (m_direction == DirectionBottomToTop)
+        running = std::int64_t(height()) - m.bottom;
+    for (const auto& child : children()) {
+        if (!isLaidOut(*child))
+            continue;
+        const Margins& o = child->outerMargin();
+        std::int64_t x = o.left, y = o.top;
+        if (horizontal) {
+            if (reversed) {
+                x = running - child->width() - o.right;
+                running = x - o.left - m_spacing;
+            } else {
+                x = running + o.left;
+                running += std::int64_t(child->width()) + o.left + o.right + m_spacing;
+            }
+        } else {
+            if (reversed) {
+                y = running - child->height() - o.bottom;
+                running = y - o.top - m_spacing;
+            } else {
+                y = running + o.top;
+                running += std::int64_t(child->height()) + o.top + o.bottom + m_spacing;
+            }
+        }
+        child->setPosition(saturate(x), saturate(y));
+        if (horizontal)
+            child->setHeight(saturate(std::int64_t(height()) - m.top - m.bottom - o.top - o.bottom));
+        else
+            child->setWidth(saturate(std::int64_t(width()) - m.left - m.right - o.left - o.right));
+    }
+}
+
 void Bar::layoutChildren()
 {
     if (m_breadthFunction)
         m_breadthFunction(*this);
+    sizeFlexibleChild();
+    stackChildren();
 }
 
 void Bar::afterLayout()
@@ -83,7 +157,7 @@ void Bar::setHeight(std::int32_t height)
 void Bar::restyle()
 {
     static const InternedName kSpacing("spacing");
-    m_spacing = styleInt(kSpacing, m_spacing);
+    m_spacing = styleLength(kSpacing, m_spacing);
     Widget::restyle();
     warnContradictions();
 }

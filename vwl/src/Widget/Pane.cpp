@@ -2,6 +2,7 @@
 
 #include "VQ/VWL/Resource/ManagerContainer.h"
 #include "VQ/VWL/Style/StyleSet.h"
+#include "VQ/VWL/Widget/BackgroundDrawingCanvas.h"
 
 #include "VQ/UIA/Input/KeyCodes.h"
 
@@ -78,6 +79,14 @@ void Pane::requestRepaint()
 {
     if (!(m_flags.fetch_or(kFlagRepaint, std::memory_order_acq_rel) & kFlagRepaint))
         repaintRequested();
+}
+
+void Pane::addDirty(const Rect& rect)
+{
+    if (rect.isEmpty())
+        return;
+    m_dirty.add(rect);
+    requestRepaint();
 }
 
 // ---------------------------------------------------------------- forgetting
@@ -352,8 +361,15 @@ void Pane::visit(Widget& widget, bool parentMoved)
     if (neededLayout || parentMoved) {
         const std::int32_t oldX = widget.absoluteX();
         const std::int32_t oldY = widget.absoluteY();
+        const Rect oldRect = widget.rect();
         widget.updateAbsolutePosition();
-        moved = oldX != widget.absoluteX() || oldY != widget.absoluteY() || parentMoved;
+        const bool clipChanged = widget.updateVisibleRect();
+        moved = oldX != widget.absoluteX() || oldY != widget.absoluteY() || parentMoved || clipChanged;
+        // Same clip, new size or place: both rectangles still need painting.
+        if (!clipChanged && oldRect != widget.rect()) {
+            addDirty(oldRect.intersected(widget.visibleRect()));
+            addDirty(widget.visibleRect());
+        }
         if (neededLayout) {
             widget.clearNeedsLayout();
             widget.layoutChildren();
@@ -391,32 +407,79 @@ int Pane::update()
 
 // ---------------------------------------------------------------- painting
 
-void Pane::paintWidget(Widget& widget, UIA::Picture& picture)
+namespace {
+
+bool meets(const Rect& rect, const std::vector<Rect>& region)
 {
-    if (!widget.isVisible())
+    return std::any_of(region.begin(), region.end(), [&](const Rect& r) { return r.intersects(rect); });
+}
+
+} // namespace
+
+void Pane::paintWidget(Widget& widget, PaintContext& context)
+{
+    if (widget.visibleRect().isEmpty() || !widget.isVisible() || !widget.isEffectivelyVisible()
+        || !widget.isRealized())
         return;
-    auto device = [this](std::int64_t v) { return Widget::saturate(std::llround(double(v) * m_scale)); };
-    PaintContext context{picture,
-                         {device(widget.absoluteX()), device(widget.absoluteY()),
-                          device(std::int64_t(widget.absoluteX()) + widget.width()),
-                          device(std::int64_t(widget.absoluteY()) + widget.height())},
-                         m_scale};
+    WidgetPtr keep = widget.weak_from_this().lock();
+    Canvas& canvas = context.canvas;
+    auto paintSelf = [&](bool foreground) {
+        const std::int32_t x = canvas.originX(), y = canvas.originY();
+        canvas.setOrigin(widget.absoluteX(), widget.absoluteY());
+        context.widgetRect = widget.rect();
+        context.foreground = foreground;
+        widget.paint(context);
+        context.foreground = false;
+        canvas.setOrigin(x, y);
+    };
     if (!widget.drawsForeground())
-        widget.paint(context);
+        paintSelf(false);
     for (Widget* child : widget.zSortedChildren())
-        paintWidget(*child, picture);
+        if (!child->isFloating() && meets(child->visibleRect(), context.region))
+            paintWidget(*child, context);
     if (widget.drawsForeground())
-        widget.paint(context);
+        paintSelf(true);
     widget.takeDirtyMask();
+}
+
+void Pane::paint(Canvas& canvas, const std::vector<Rect>& region, int pass)
+{
+    PaintContext context{canvas, region, {}, false};
+    if (pass == PassFloating)
+        m_scale = canvas.scale();
+    if ((pass == PassTree || pass == PassAll) && m_root) {
+        for (const Rect& r : region) {
+            const Rect cleared = r.intersected(m_root->visibleRect());
+            canvas.clearRect({cleared.x - canvas.originX(), cleared.y - canvas.originY(), cleared.width,
+                              cleared.height});
+        }
+        if (meets(m_root->visibleRect(), region))
+            paintWidget(*m_root, context);
+    }
+    if (pass == PassFloating || pass == PassAll)
+        for (auto& widget : std::vector<WidgetPtr>(m_floating))
+            if (meets(widget->visibleRect(), region))
+                paintWidget(*widget, context);
 }
 
 void Pane::paint(UIA::Picture& picture)
 {
     m_flags.fetch_and(~kFlagRepaint, std::memory_order_acq_rel);
-    if (m_root)
-        paintWidget(*m_root, picture);
-    for (auto& widget : m_floating)
-        paintWidget(*widget, picture);
+    m_dirty.clear();
+    const Rect all{0, 0, INT32_MAX / 2, INT32_MAX / 2};
+    BackgroundDrawingCanvas canvas(picture, m_scale);
+    paint(canvas, {all}, PassAll);
+}
+
+std::vector<Rect> Pane::repaintDirty(UIA::Picture& picture)
+{
+    m_flags.fetch_and(~kFlagRepaint, std::memory_order_acq_rel);
+    std::vector<Rect> region = m_dirty.take();
+    if (!region.empty()) {
+        BackgroundDrawingCanvas canvas(picture, m_scale);
+        paint(canvas, region, PassAll);
+    }
+    return region;
 }
 
 } // namespace VQ::VWL

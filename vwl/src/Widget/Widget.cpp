@@ -38,6 +38,8 @@ void Widget::paint(PaintContext& context)
 {
     if (m_paintFunction)
         m_paintFunction(*this, context);
+    else
+        paintBackground(context);
 }
 
 void Widget::forwardToParent(int code, void* payload)
@@ -99,15 +101,16 @@ std::shared_ptr<Widget> Widget::removeChild(Widget* child)
     if (it == m_children.end())
         return nullptr;
     std::shared_ptr<Widget> kept = *it;
-    if (m_pane)
+    if (m_pane) {
+        m_pane->addDirty(child->m_visibleRect);
         m_pane->forgetSubtree(*child);
+    }
     m_children.erase(it);
     m_zSortedValid = false;
     child->m_parent = nullptr;
     child->attachToPane(nullptr);
     if (child->m_visible)
         requestLayout();
-    requestRepaint();
     return kept;
 }
 
@@ -205,8 +208,12 @@ void Widget::setVisible(bool visible)
     if (m_visible == visible)
         return;
     m_visible = visible;
-    if (m_pane && !visible)
-        m_pane->releaseRoles(*this);
+    if (m_pane) {
+        // The pass skips hidden widgets, so their last place is repainted from here.
+        m_pane->addDirty(m_visibleRect);
+        if (!visible)
+            m_pane->releaseRoles(*this);
+    }
     requestLayout();
     if (m_parent)
         m_parent->requestLayout();
@@ -349,8 +356,6 @@ void Widget::setPosition(std::int32_t x, std::int32_t y)
 {
     if (x == m_x && y == m_y)
         return;
-    if (m_parent)
-        m_parent->requestRepaint();
     m_x = x;
     m_y = y;
     m_needsLayout = true;
@@ -398,6 +403,28 @@ void Widget::updateAbsolutePosition()
     }
 }
 
+Rect Widget::contentBox() const
+{
+    return Rect::fromEdges(std::int64_t(m_absoluteX) + m_margin.left, std::int64_t(m_absoluteY) + m_margin.top,
+                           std::int64_t(m_absoluteX) + m_width - m_margin.right,
+                           std::int64_t(m_absoluteY) + m_height - m_margin.bottom);
+}
+
+bool Widget::updateVisibleRect()
+{
+    Rect visible = rect().intersected(rect());
+    if (m_parent && !m_floating)
+        visible = visible.intersected(m_parent->contentBox()).intersected(m_parent->m_visibleRect);
+    if (visible == m_visibleRect)
+        return false;
+    if (m_pane) {
+        m_pane->addDirty(m_visibleRect);
+        m_pane->addDirty(visible);
+    }
+    m_visibleRect = visible;
+    return true;
+}
+
 bool Widget::containsAbsolute(std::int32_t x, std::int32_t y) const
 {
     return hitTest(saturate(std::int64_t(x) - m_absoluteX), saturate(std::int64_t(y) - m_absoluteY));
@@ -426,8 +453,10 @@ void Widget::requestLayout()
 void Widget::requestRepaint()
 {
     m_dirtyMask.fetch_or(1u, std::memory_order_acq_rel);
-    if (m_pane)
+    if (m_pane) {
+        m_pane->addDirty(m_visibleRect);
         m_pane->requestRepaint();
+    }
 }
 
 void Widget::requestTimer(std::int32_t ticks)
@@ -469,6 +498,14 @@ std::int32_t Widget::styleInt(InternedName property, std::int32_t current) const
     if (const auto* i = std::get_if<std::int32_t>(&value->value))
         return *i;
     return isNo(*value) ? 0 : current;
+}
+
+std::int32_t Widget::styleLength(InternedName property, std::int32_t current) const
+{
+    const PropertyValue* value = styleValue(property);
+    if (value && value->unit == Property::UnitPercent)
+        return current;
+    return styleInt(property, current);
 }
 
 std::uint32_t Widget::styleColor(InternedName property, std::uint32_t current) const
@@ -519,15 +556,17 @@ Margins Widget::styleMargins(std::string_view group, Margins current) const
     const tGroupNames& names = group == "margin" ? kMargin : group == "outer-margin" ? kOuterMargin
                                                                                       : tGroupNames(std::string(group));
     if (const PropertyValue* value = styleValue(names.all)) {
-        if (const auto* i = std::get_if<std::int32_t>(&value->value))
+        if (value->unit == Property::UnitPercent)
+            value = nullptr;
+        else if (const auto* i = std::get_if<std::int32_t>(&value->value))
             current = {*i, *i, *i, *i};
         else if (isNo(*value))
             current = {};
     }
-    current.left = styleInt(names.left, current.left);
-    current.right = styleInt(names.right, current.right);
-    current.top = styleInt(names.top, current.top);
-    current.bottom = styleInt(names.bottom, current.bottom);
+    current.left = styleLength(names.left, current.left);
+    current.right = styleLength(names.right, current.right);
+    current.top = styleLength(names.top, current.top);
+    current.bottom = styleLength(names.bottom, current.bottom);
     return current;
 }
 
@@ -619,17 +658,17 @@ void Widget::restyle()
     fillStyleCache();
     m_margin = styleMargins("margin", m_margin);
     m_outerMargin = styleMargins("outer-margin", m_outerMargin);
-    m_minWidth = std::max(0, styleInt(kMinWidth, m_minWidth));
-    m_maxWidth = std::max(0, styleInt(kMaxWidth, m_maxWidth));
-    m_minHeight = std::max(0, styleInt(kMinHeight, m_minHeight));
-    m_maxHeight = std::max(0, styleInt(kMaxHeight, m_maxHeight));
-    if (const PropertyValue* w = styleValue(kWidth)) {
+    m_minWidth = std::max(0, styleLength(kMinWidth, m_minWidth));
+    m_maxWidth = std::max(0, styleLength(kMaxWidth, m_maxWidth));
+    m_minHeight = std::max(0, styleLength(kMinHeight, m_minHeight));
+    m_maxHeight = std::max(0, styleLength(kMaxHeight, m_maxHeight));
+    if (const PropertyValue* w = styleValue(kWidth); w && w->unit != Property::UnitPercent) {
         if (const auto* i = std::get_if<std::int32_t>(&w->value))
             m_minWidth = m_maxWidth = std::max(0, *i);
         else if (isNo(*w))
             m_minWidth = m_maxWidth = 0;
     }
-    if (const PropertyValue* h = styleValue(kHeight)) {
+    if (const PropertyValue* h = styleValue(kHeight); h && h->unit != Property::UnitPercent) {
         if (const auto* i = std::get_if<std::int32_t>(&h->value))
             m_minHeight = m_maxHeight = std::max(0, *i);
         else if (isNo(*h))
@@ -660,11 +699,14 @@ void Widget::restyle()
     }
     resize(m_width, m_height);
 
-    const PropertyValue* px = styleValue(kX);
-    const PropertyValue* py = styleValue(kY);
-    if (px || py) {
-        const std::int32_t x = px ? styleInt(kX, 0) : 0;
-        const std::int32_t y = py ? styleInt(kY, 0) : 0;
+    auto lengthGiven = [this](InternedName name) {
+        const PropertyValue* v = styleValue(name);
+        return v && v->unit != Property::UnitPercent && std::holds_alternative<std::int32_t>(v->value);
+    };
+    const bool hasX = lengthGiven(kX), hasY = lengthGiven(kY);
+    if (hasX || hasY) {
+        const std::int32_t x = hasX ? styleInt(kX, 0) : 0;
+        const std::int32_t y = hasY ? styleInt(kY, 0) : 0;
         m_explicitlyPositioned = true;
         setPosition(x, y);
     }

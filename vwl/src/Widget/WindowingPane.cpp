@@ -60,8 +60,18 @@ void WindowingPane::onTick()
 {
     tick();
     update();
-    if (takeRepaint())
+    if (!takeRepaint())
+        return;
+    // Only the dirty rectangles go to the window; without any, a repaint
+    // was asked for without a place (a new style set): all of it.
+    if (dirtyRegion().isEmpty()) {
         m_window->invalidate();
+        return;
+    }
+    std::vector<UIA::tRect> rects;
+    for (const Rect& r : dirtyRegion().rects())
+        rects.push_back({r.x, r.y, Widget::saturate(r.right()), Widget::saturate(r.bottom())});
+    m_window->invalidateRegion(rects);
 }
 
 bool WindowingPane::handleWindowEvent(int code, void* data)
@@ -112,10 +122,16 @@ bool WindowingPane::handleWindowEvent(int code, void* data)
         const std::int32_t height = std::int32_t(std::lround(float(size.height) * scale));
         if (!m_canvas)
             m_canvas = std::make_unique<UIA::Picture>();
-        if (m_canvas->width() != width || m_canvas->height() != height)
+        // The back buffer keeps what was painted; only a new buffer or scale
+        // needs the whole pane again.
+        if (m_canvas->width() != width || m_canvas->height() != height || scale != m_paintedScale) {
             m_canvas->resize(width, height, true);
-        m_canvas->fillAll(0xFF000000);
-        paint(*m_canvas);
+            m_canvas->fillAll(0xFF000000);
+            m_paintedScale = scale;
+            paint(*m_canvas);
+        } else {
+            repaintDirty(*m_canvas);
+        }
         context->drawPicture(PicturePixels(*m_canvas));
         return true;
     }

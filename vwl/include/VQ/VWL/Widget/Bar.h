@@ -45,6 +45,8 @@ public:
 
 private:
     void warnContradictions();
+    void sizeFlexibleChild();
+    void stackChildren();
 
     std::int32_t m_direction = DirectionLeftToRight;
     std::int32_t m_spacing = 0;

@@ -69,6 +69,7 @@ public:
         return name;
     }
     void restyle() override { MultilineText::restyle(); }
+    void paint(PaintContext& context) override;
 };
 
 using MultilineLabelPtr = std::shared_ptr<MultilineLabel>;

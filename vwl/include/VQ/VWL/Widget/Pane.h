@@ -2,6 +2,8 @@
 // The root of a widget tree (not a widget): who is hovered, pressed, focused
 // and takes keys, the widgets' countdowns, and the update pass that carries
 // out pending restyle and layout.
+#include "VQ/VWL/Widget/Canvas.h"
+#include "VQ/VWL/Widget/DirtyRegion.h"
 #include "VQ/VWL/Widget/Widget.h"
 
 #include "VQ/UIA/Input/InputRecords.h"
@@ -74,13 +76,22 @@ public:
     void requestRepaint();
     bool needsLayout() const { return m_flags.load(std::memory_order_acquire) & kFlagLayout; }
     bool needsRepaint() const { return m_flags.load(std::memory_order_acquire) & kFlagRepaint; }
+    // Design-pixel rectangles waiting to be repainted, disjoint.
+    void addDirty(const Rect& rect);
+    const DirtyRegion& dirtyRegion() const { return m_dirty; }
+    std::vector<Rect> takeDirtyRegion() { return m_dirty.take(); }
     bool takeRepaint() { return m_flags.fetch_and(~kFlagRepaint, std::memory_order_acq_rel) & kFlagRepaint; }
     // Restyle and layout until stable, at most kMaxUpdatePasses passes;
     // returns the passes run.
     int update();
-    // Fills the picture: every visible widget paints itself, parents first,
-    // children by z-index, floating widgets last.
+    // Passes: 1 clears the region and paints the tree, 2 paints the floating
+    // widgets, 3 does both.
+    enum ePaintPass : int { PassTree = 1, PassFloating = 2, PassAll = 3 };
+    void paint(Canvas& canvas, const std::vector<Rect>& region, int pass);
+    // The whole pane into the picture at the pane's scale.
     void paint(UIA::Picture& picture);
+    // The dirty region into the picture; returns its rectangles (design pixels).
+    std::vector<Rect> repaintDirty(UIA::Picture& picture);
 
     // A widget leaves the tree or dies: the pane lets go of it and its subtree.
     void forgetSubtree(Widget& widget);
@@ -109,7 +120,7 @@ private:
     void sendWidgetEvent(Widget& widget, int code, void* payload);
     Widget* widgetAtIn(Widget& widget, std::int32_t x, std::int32_t y) const;
     void visit(Widget& widget, bool parentMoved);
-    void paintWidget(Widget& widget, UIA::Picture& picture);
+    void paintWidget(Widget& widget, PaintContext& context);
     void checkStyleGeneration();
 
     WidgetPtr m_root;
@@ -132,6 +143,7 @@ private:
     std::map<Widget*, tCountdown> m_countdowns;
     bool m_ticking = false;
     std::atomic<std::uint32_t> m_flags{kFlagLayout};
+    DirtyRegion m_dirty;
 };
 
 } // namespace VQ::VWL

@@ -1,6 +1,7 @@
 #pragma once
 // A widget with one text; with auto-size on it takes the size of its text in
 // its current font.
+#include "VQ/VWL/Widget/PaintRecipes.h"
 #include "VQ/VWL/Widget/WidgetTemplate.h"
 
 #include <string>
@@ -43,6 +44,12 @@ public:
     {
         Widget::restyle();
         applyAutoSize();
+    }
+
+    void paint(PaintContext& context) override
+    {
+        Widget::paint(context);
+        DETAIL::paintSingleLineText(*this, context, m_text, m_verticalText);
     }
 
     void applyAutoSize()

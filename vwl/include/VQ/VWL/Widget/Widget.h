@@ -9,6 +9,7 @@
 #include "VQ/VWL/Style/StyleState.h"
 #include "VQ/VWL/Widget/DragDropBases.h"
 #include "VQ/VWL/Widget/PaintContext.h"
+#include "VQ/VWL/Widget/Rect.h"
 
 #include <atomic>
 #include <climits>
@@ -156,6 +157,13 @@ public:
     std::int32_t clampHeight(std::int32_t height) const;
     // Recomputes the absolute position from the parent's.
     void updateAbsolutePosition();
+    // Absolute rectangle, content box (without the four margins) and the
+    // part of the rectangle that shows through the ancestors' content boxes.
+    Rect rect() const { return {m_absoluteX, m_absoluteY, m_width, m_height}; }
+    Rect contentBox() const;
+    const Rect& visibleRect() const { return m_visibleRect; }
+    // True when it changed; the old and the new rectangle are then dirty.
+    bool updateVisibleRect();
     bool containsAbsolute(std::int32_t x, std::int32_t y) const;
 
     // Pending work.
@@ -171,6 +179,9 @@ public:
     const StyleSet& styleSet() const;
     const PropertyValue* styleValue(InternedName property) const;
     std::int32_t styleInt(InternedName property, std::int32_t current) const;
+    // A pixel length: like styleInt, but "%" values, which have no meaning
+    // in layout, are ignored.
+    std::int32_t styleLength(InternedName property, std::int32_t current) const;
     std::uint32_t styleColor(InternedName property, std::uint32_t current) const;
     bool styleBool(InternedName property, bool current) const;
     std::string styleText(InternedName property, std::string current) const;
@@ -187,6 +198,10 @@ public:
     void setPaletteColorNumber(std::int32_t number) { m_paletteColorNumber = number; }
 
     void setPaintFunction(tPaintFunction paint) { m_paintFunction = std::move(paint); }
+    // May replace the animation index of the picture and the dye mask before use.
+    void setFrameIndexMapping(std::function<std::int32_t(std::int32_t)> mapping) { m_frameMapping = std::move(mapping); }
+    // Background colour and border, picture, dye-mask layer.
+    void paintBackground(PaintContext& context);
     void setAfterLayoutDelegate(std::function<void(Widget&)> delegate) { m_afterLayoutDelegate = std::move(delegate); }
 
     // Used by the pane.
@@ -231,6 +246,7 @@ private:
     Margins m_margin;
     Margins m_outerMargin;
     std::int32_t m_zIndex = 0;
+    Rect m_visibleRect;
 
     bool m_visible = true;
     bool m_enabled = true;
@@ -252,6 +268,7 @@ private:
 
     StyleCache m_styleCache;
     tPaintFunction m_paintFunction;
+    std::function<std::int32_t(std::int32_t)> m_frameMapping;
     std::function<void(Widget&)> m_afterLayoutDelegate;
 
     friend class Pane;

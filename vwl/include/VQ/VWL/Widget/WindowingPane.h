@@ -36,6 +36,7 @@ private:
     std::unique_ptr<PaneWindow> m_window;
     UIA::EventTimer* m_timer = nullptr;
     std::unique_ptr<UIA::Picture> m_canvas;
+    float m_paintedScale = 0.0f;
 };
 
 } // namespace VQ::VWL

@@ -1,0 +1,111 @@
+// Layout and painting of the updater's widget tree under
+// FirmwareUpdaterStyles.txt into a 627 x 335 back buffer: the update pass with
+// every widget needing layout, a full repaint, and the repaint after one
+// label's text changes (with the pixels it painted).
+#include "UpdaterWidgetTree.h"
+
+#include "VQ/MQ4DUO/EmbeddedResources.h"
+#include "VQ/UIA/Picture/Picture.h"
+#include "VQ/VWL/Resource/ManagerContainer.h"
+#include "VQ/VWL/Widget/Pane.h"
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+using namespace VQ;
+using namespace VQ::VWL;
+
+constexpr std::int32_t kWidth = 627;
+constexpr std::int32_t kHeight = 335;
+
+struct tScene {
+    Pane pane;
+    UpdaterTree::tTree tree = UpdaterTree::build();
+    UIA::Picture picture;
+
+    tScene()
+    {
+        pane.setRoot(tree.root, "FirmwareUpdaterMainWidget");
+        tree.root->setMinimumSize(kWidth, kHeight);
+        tree.root->setMaximumSize(kWidth, kHeight);
+        pane.update();
+        picture.resize(kWidth, kHeight);
+        pane.paint(picture);
+    }
+};
+
+void setUpLibrary()
+{
+    registerEmbeddedResources();
+    initWidgetLibrary();
+    ManagerContainer::instance()->selectStylesheet("FirmwareUpdaterStyles.txt");
+}
+
+void markLayout(Widget& widget)
+{
+    widget.requestLayout();
+    for (auto& child : widget.children())
+        markLayout(*child);
+}
+
+void BM_Layout(benchmark::State& state)
+{
+    setUpLibrary();
+    {
+        tScene scene;
+        for (auto _ : state) {
+            markLayout(*scene.tree.root);
+            benchmark::DoNotOptimize(scene.pane.update());
+        }
+        state.counters["widgets"] = double(scene.tree.widgets.size());
+    }
+    exitWidgetLibrary();
+}
+BENCHMARK(BM_Layout)->Unit(benchmark::kMicrosecond);
+
+void BM_FullRepaint(benchmark::State& state)
+{
+    setUpLibrary();
+    {
+        tScene scene;
+        for (auto _ : state) {
+            scene.pane.paint(scene.picture);
+            benchmark::DoNotOptimize(scene.picture.pixels());
+        }
+    }
+    exitWidgetLibrary();
+}
+BENCHMARK(BM_FullRepaint)->Unit(benchmark::kMicrosecond);
+
+void BM_LabelRepaint(benchmark::State& state)
+{
+    setUpLibrary();
+    {
+        tScene scene;
+        Label* label = nullptr;
+        for (Widget* w : scene.tree.widgets)
+            if (auto* l = dynamic_cast<Label*>(w); l && l->isEffectivelyVisible() && !l->visibleRect().isEmpty())
+                label = l;
+        if (!label) {
+            state.SkipWithError("no visible label");
+            exitWidgetLibrary();
+            return;
+        }
+        double pixels = 0;
+        int flip = 0;
+        for (auto _ : state) {
+            label->setText(++flip % 2 ? "0.2.8" : "0.2.9");
+            scene.pane.update();
+            for (const Rect& r : scene.pane.repaintDirty(scene.picture))
+                pixels += double(r.width) * r.height;
+        }
+        state.counters["pixels"] = benchmark::Counter(pixels, benchmark::Counter::kAvgIterations);
+    }
+    exitWidgetLibrary();
+}
+BENCHMARK(BM_LabelRepaint)->Unit(benchmark::kMicrosecond);
+
+} // namespace
+
+BENCHMARK_MAIN();

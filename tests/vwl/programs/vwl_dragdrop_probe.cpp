@@ -35,9 +35,9 @@ public:
 
     Spot(std::string name, eRole role, std::uint32_t colour) : m_name(std::move(name)), m_role(role)
     {
-        setPaintFunction([colour](Widget&, PaintContext& context) {
-            const auto& r = context.rect;
-            context.picture.fillRect(r.left, r.top, r.width(), r.height(), colour);
+        setPaintFunction([colour](Widget& self, PaintContext& context) {
+            context.forEachDirty(self.visibleRect(),
+                                 [&] { context.canvas.fillRect({0, 0, self.width(), self.height()}, colour); });
         });
     }
 

@@ -91,7 +91,7 @@ void Pane::addDirty(const Rect& rect)
 
 // ---------------------------------------------------------------- forgetting
 
-void Pane::releaseRoles(Widget& widget)
+void Pane::clearRolesOf(const Widget& widget)
 {
     if (m_hovered == &widget)
         m_hovered = nullptr;
@@ -103,22 +103,18 @@ void Pane::releaseRoles(Widget& widget)
         m_focus = nullptr;
     if (m_input == &widget)
         m_input = nullptr;
+}
+
+void Pane::releaseRoles(Widget& widget)
+{
+    clearRolesOf(widget);
     for (auto& child : widget.children())
         releaseRoles(*child);
 }
 
 void Pane::forgetWidget(Widget& widget)
 {
-    if (m_hovered == &widget)
-        m_hovered = nullptr;
-    if (m_pressed == &widget) {
-        m_pressed = nullptr;
-        m_buttonHeld = false;
-    }
-    if (m_focus == &widget)
-        m_focus = nullptr;
-    if (m_input == &widget)
-        m_input = nullptr;
+    clearRolesOf(widget);
     auto it = m_countdowns.find(&widget);
     if (it != m_countdowns.end()) {
         // During a tick the entry is only zeroed; the tick removes it.

@@ -104,6 +104,9 @@ protected:
     virtual void repaintRequested() {}
 
 private:
+    // Hovered, pressed, focus and input: the roles a widget can hold.
+    void clearRolesOf(const Widget& widget);
+
     static constexpr std::uint32_t kFlagLayout = 1;
     static constexpr std::uint32_t kFlagRepaint = 2;
 

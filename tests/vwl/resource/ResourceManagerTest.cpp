@@ -118,22 +118,22 @@ TEST_F(ResourceManager, HighResolutionNames)
 
 TEST_F(ResourceManager, PicturesAtScalesWithTheirMargins)
 {
-    PictureSpec spec;
-    spec.topBottomSlicing = true;
-    spec.marginTop = 3;
-    spec.marginBottom = 1000000;
-    const auto one = manager->getPicture("wide.png", spec, 1.0f);
+    PictureRequest request;
+    request.topBottomSlicing = true;
+    request.marginTop = 3;
+    request.marginBottom = 1000000;
+    const auto one = manager->getPicture("wide.png", request, 1.0f);
     ASSERT_NE(one, nullptr);
     EXPECT_EQ(one->width(), 40);
     EXPECT_EQ(one->marginTop(), 3);
     // A border larger than the picture is cut to it.
     EXPECT_EQ(one->marginBottom(), 8);
-    const auto two = manager->getPicture("wide.png", spec, 2.0f);
+    const auto two = manager->getPicture("wide.png", request, 2.0f);
     ASSERT_NE(two, nullptr);
     EXPECT_EQ(two->width(), 80);
     EXPECT_EQ(two->pixel(0, 0) & 0xFFFFFF, 0x3264C8u);
     EXPECT_EQ(two->marginTop(), 6);
-    EXPECT_EQ(manager->getPicture("wide.png", spec, 2.0f), two);
+    EXPECT_EQ(manager->getPicture("wide.png", request, 2.0f), two);
     EXPECT_TRUE(messages.empty());
 
     // No variant: the lazy picture resizes the scale-1 one, without a message.
@@ -155,9 +155,9 @@ TEST_F(ResourceManager, PicturesAtScalesWithTheirMargins)
 TEST_F(ResourceManager, FrameCountsFromBadInputStayUsable)
 {
     for (int frames : {0, -4, 3, 1000}) {
-        PictureSpec spec;
-        spec.frameCount = frames;
-        const auto picture = manager->getPicture("frames.png", spec, 1.0f);
+        PictureRequest request;
+        request.frameCount = frames;
+        const auto picture = manager->getPicture("frames.png", request, 1.0f);
         ASSERT_NE(picture, nullptr) << frames;
         EXPECT_GE(picture->frameCount(), frames == 3 ? 3 : 0) << frames;
         EXPECT_LE(picture->frameCount(), 30) << frames;

@@ -61,7 +61,7 @@ INSTANTIATE_TEST_SUITE_P(Fonts, DerivedFont, ::testing::Values(
     tFontCase{"font-size: 9; font-size: 11;", {"", 1, 11, kHint}},
     tFontCase{"font-family: Sans;", {"Sans", 1, 12, kHint | UIA::Font::FlagNamedByFamily}}));
 
-TEST(DerivedPicture, SpecFromImageAnimationsAndBorders)
+TEST(DerivedPicture, RequestFromImageAnimationsAndBorders)
 {
     StyleSet set;
     ASSERT_TRUE(set.loadString("Bar { image: url(\"a/b.png\"); animations: 12; fixed-top: 3; fixed-left: 4; }"
@@ -72,23 +72,23 @@ TEST(DerivedPicture, SpecFromImageAnimationsAndBorders)
     ASSERT_EQ(pictures.size(), 2u);
     const auto& bar = std::get<LazyPicture>(pictures[0].value.value);
     EXPECT_EQ(bar.name(), "a/b.png");
-    EXPECT_EQ(bar.spec().frameCount, 12);
-    EXPECT_TRUE(bar.spec().topBottomSlicing);
-    EXPECT_TRUE(bar.spec().leftRightSlicing);
-    EXPECT_EQ(bar.spec().marginTop, 3);
-    EXPECT_EQ(bar.spec().marginBottom, 0);
-    EXPECT_EQ(bar.spec().marginLeft, 4);
+    EXPECT_EQ(bar.request().frameCount, 12);
+    EXPECT_TRUE(bar.request().topBottomSlicing);
+    EXPECT_TRUE(bar.request().leftRightSlicing);
+    EXPECT_EQ(bar.request().marginTop, 3);
+    EXPECT_EQ(bar.request().marginBottom, 0);
+    EXPECT_EQ(bar.request().marginLeft, 4);
     const auto& label = std::get<LazyPicture>(pictures[1].value.value);
-    EXPECT_EQ(label.spec().frameCount, 0);
-    EXPECT_EQ(label.spec().marginRight, 5);
-    EXPECT_EQ(label.spec().marginBottom, 5);
+    EXPECT_EQ(label.request().frameCount, 0);
+    EXPECT_EQ(label.request().marginRight, 5);
+    EXPECT_EQ(label.request().marginBottom, 5);
 
     const auto& masks = set.entries(InternedName("dye-mask-picture"));
     ASSERT_EQ(masks.size(), 1u);
     const auto& mask = std::get<LazyPicture>(masks[0].value.value);
-    EXPECT_EQ(mask.spec().frameCount, 2);
-    EXPECT_TRUE(mask.spec().topBottomSlicing);
-    EXPECT_FALSE(mask.spec().leftRightSlicing);
+    EXPECT_EQ(mask.request().frameCount, 2);
+    EXPECT_TRUE(mask.request().topBottomSlicing);
+    EXPECT_FALSE(mask.request().leftRightSlicing);
 
     const auto& shifts = set.entries(InternedName("picture-displacement"));
     ASSERT_EQ(shifts.size(), 1u);

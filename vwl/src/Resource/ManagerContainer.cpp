@@ -198,13 +198,13 @@ std::string ManagerContainer::highResolutionName(const std::string& name)
     return name.substr(0, dot) + "@2x" + name.substr(dot);
 }
 
-std::shared_ptr<UIA::Picture> ManagerContainer::getPicture(const std::string& name, const PictureSpec& spec,
+std::shared_ptr<UIA::Picture> ManagerContainer::getPicture(const std::string& name, const PictureRequest& request,
                                                            float scale)
 {
     if (!(scale > 0.0f) || !std::isfinite(scale))
         scale = 1.0f;
     const std::string resourceName = scale == 1.0f ? name : highResolutionName(name);
-    const auto key = std::make_tuple(resourceName, spec, scale);
+    const auto key = std::make_tuple(resourceName, request, scale);
     auto it = m_pictures.find(key);
     if (it != m_pictures.end())
         return it->second;
@@ -217,17 +217,17 @@ std::shared_ptr<UIA::Picture> ManagerContainer::getPicture(const std::string& na
             auto scaled = [scale](std::int32_t v) {
                 return std::int32_t(std::lround(std::min<double>(double(v) * scale, 1e9)));
             };
-            const std::int32_t frames = std::clamp(spec.frameCount, 1, picture->height());
-            if (spec.frameCount > 0)
+            const std::int32_t frames = std::clamp(request.frameCount, 1, picture->height());
+            if (request.frameCount > 0)
                 picture->setFrameCount(frames);
             const std::int32_t frameHeight = picture->height() / std::max(1, picture->frameCount());
-            picture->setTopBottomSlicing(spec.topBottomSlicing);
-            picture->setLeftRightSlicing(spec.leftRightSlicing);
+            picture->setTopBottomSlicing(request.topBottomSlicing);
+            picture->setLeftRightSlicing(request.leftRightSlicing);
             // Borders wider than the picture would slice outside it.
-            picture->setMarginTop(std::clamp(scaled(spec.marginTop), 0, frameHeight));
-            picture->setMarginBottom(std::clamp(scaled(spec.marginBottom), 0, frameHeight));
-            picture->setMarginLeft(std::clamp(scaled(spec.marginLeft), 0, picture->width()));
-            picture->setMarginRight(std::clamp(scaled(spec.marginRight), 0, picture->width()));
+            picture->setMarginTop(std::clamp(scaled(request.marginTop), 0, frameHeight));
+            picture->setMarginBottom(std::clamp(scaled(request.marginBottom), 0, frameHeight));
+            picture->setMarginLeft(std::clamp(scaled(request.marginLeft), 0, picture->width()));
+            picture->setMarginRight(std::clamp(scaled(request.marginRight), 0, picture->width()));
             picture->analyseSlices();
         }
     }

@@ -15,7 +15,7 @@ std::shared_ptr<UIA::Picture> LazyPicture::get(float scale) const
     // Without a resource manager nothing is tried, so nothing is remembered.
     if (!manager)
         return nullptr;
-    std::shared_ptr<UIA::Picture> picture = manager->getPicture(m_name, m_spec, scale);
+    std::shared_ptr<UIA::Picture> picture = manager->getPicture(m_name, m_request, scale);
     if (!picture && scale != 1.0f) {
         if (auto base = get(1.0f))
             picture = base->scaledCopy(scale, false);

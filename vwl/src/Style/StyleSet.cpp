@@ -112,17 +112,17 @@ struct tDerivedParts {
         }
     }
 
-    PictureSpec pictureSpec(std::int32_t frames) const
+    PictureRequest pictureRequest(std::int32_t frames) const
     {
-        PictureSpec spec;
-        spec.frameCount = std::max(0, frames);
-        spec.topBottomSlicing = fixedTop >= 0 || fixedBottom >= 0;
-        spec.leftRightSlicing = fixedLeft >= 0 || fixedRight >= 0;
-        spec.marginTop = std::max(0, fixedTop);
-        spec.marginBottom = std::max(0, fixedBottom);
-        spec.marginLeft = std::max(0, fixedLeft);
-        spec.marginRight = std::max(0, fixedRight);
-        return spec;
+        PictureRequest request;
+        request.frameCount = std::max(0, frames);
+        request.topBottomSlicing = fixedTop >= 0 || fixedBottom >= 0;
+        request.leftRightSlicing = fixedLeft >= 0 || fixedRight >= 0;
+        request.marginTop = std::max(0, fixedTop);
+        request.marginBottom = std::max(0, fixedBottom);
+        request.marginLeft = std::max(0, fixedLeft);
+        request.marginRight = std::max(0, fixedRight);
+        return request;
     }
 
     bool wantsFont() const
@@ -191,13 +191,13 @@ void StyleSet::build(const std::vector<StyleRule>& rules, const tFontResolver& f
         }
         if (!parts.image.empty()) {
             PropertyValue value;
-            value.value = LazyPicture(parts.image, parts.pictureSpec(parts.animations));
+            value.value = LazyPicture(parts.image, parts.pictureRequest(parts.animations));
             value.unit = Property::UnitUrl;
             indexDerived(kPicture, value);
         }
         if (!parts.dyeMask.empty()) {
             PropertyValue value;
-            value.value = LazyPicture(parts.dyeMask, parts.pictureSpec(parts.dyeMaskAnimations));
+            value.value = LazyPicture(parts.dyeMask, parts.pictureRequest(parts.dyeMaskAnimations));
             value.unit = Property::UnitUrl;
             indexDerived(kDyeMask, value);
         }

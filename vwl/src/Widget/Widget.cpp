@@ -680,15 +680,15 @@ void Widget::restyle()
         if (const auto* lazy = std::get_if<LazyPicture>(&p->value)) {
             const bool includesMargin = styleBool(kIncludesMargin, false);
             if (auto picture = lazy->get(1.0f)) {
-                const PictureSpec& spec = lazy->spec();
-                if (!spec.topBottomSlicing) {
+                const PictureRequest& request = lazy->request();
+                if (!request.topBottomSlicing) {
                     const std::int32_t frames = std::max(1, picture->frameCount());
                     std::int64_t h = picture->height() / frames;
                     if (!includesMargin)
                         h += std::int64_t(m_margin.top) + m_margin.bottom;
                     m_minHeight = m_maxHeight = std::max(0, saturate(h));
                 }
-                if (!spec.leftRightSlicing) {
+                if (!request.leftRightSlicing) {
                     std::int64_t w = picture->width();
                     if (!includesMargin)
                         w += std::int64_t(m_margin.left) + m_margin.right;

@@ -50,7 +50,7 @@ public:
 
     std::shared_ptr<UIA::Font> getFont(const FontDescription& description);
     // Empty when the picture cannot be found or decoded.
-    std::shared_ptr<UIA::Picture> getPicture(const std::string& name, const PictureSpec& spec, float scale);
+    std::shared_ptr<UIA::Picture> getPicture(const std::string& name, const PictureRequest& request, float scale);
 
     StyleSet& firstStyleSet() { return *m_styleSets.front(); }
     const std::vector<std::shared_ptr<StyleSet>>& styleSets() const { return m_styleSets; }
@@ -74,7 +74,7 @@ private:
     bool m_skinNotFound = false;
     std::string m_selectedStylesheet;
     std::map<FontDescription, std::shared_ptr<UIA::Font>> m_fonts;
-    std::map<std::tuple<std::string, PictureSpec, float>, std::shared_ptr<UIA::Picture>> m_pictures;
+    std::map<std::tuple<std::string, PictureRequest, float>, std::shared_ptr<UIA::Picture>> m_pictures;
 };
 
 // Creates the resource manager (replacing a previous one); once per process

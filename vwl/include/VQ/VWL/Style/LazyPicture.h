@@ -15,7 +15,7 @@ class Picture;
 namespace VQ::VWL {
 
 // The picture properties a stylesheet can give, before scaling.
-struct PictureSpec {
+struct PictureRequest {
     // 0 when not given.
     std::int32_t frameCount = 0;
     bool topBottomSlicing = false;
@@ -30,20 +30,20 @@ struct PictureSpec {
         return std::tie(frameCount, topBottomSlicing, leftRightSlicing, marginTop, marginBottom, marginLeft,
                         marginRight);
     }
-    bool operator==(const PictureSpec& other) const { return tied() == other.tied(); }
-    bool operator<(const PictureSpec& other) const { return tied() < other.tied(); }
+    bool operator==(const PictureRequest& other) const { return tied() == other.tied(); }
+    bool operator<(const PictureRequest& other) const { return tied() < other.tied(); }
 };
 
 class LazyPicture {
 public:
     LazyPicture() : m_loaded(std::make_shared<tLoaded>()) {}
-    explicit LazyPicture(std::string name, PictureSpec spec = {})
-        : m_name(std::move(name)), m_spec(spec), m_loaded(std::make_shared<tLoaded>())
+    explicit LazyPicture(std::string name, PictureRequest request = {})
+        : m_name(std::move(name)), m_request(request), m_loaded(std::make_shared<tLoaded>())
     {
     }
 
     const std::string& name() const { return m_name; }
-    const PictureSpec& spec() const { return m_spec; }
+    const PictureRequest& request() const { return m_request; }
 
     // Loads on first use; at a scale whose high-resolution variant is missing
     // it is the scale-1 picture resized. Empty when nothing could be loaded.
@@ -53,7 +53,7 @@ public:
     std::shared_ptr<UIA::Picture> picture() const;
     void setPicture(std::shared_ptr<UIA::Picture> picture);
 
-    bool operator==(const LazyPicture& other) const { return m_name == other.m_name && m_spec == other.m_spec; }
+    bool operator==(const LazyPicture& other) const { return m_name == other.m_name && m_request == other.m_request; }
 
 private:
     struct tLoaded {
@@ -62,7 +62,7 @@ private:
     };
 
     std::string m_name;
-    PictureSpec m_spec;
+    PictureRequest m_request;
     std::shared_ptr<tLoaded> m_loaded;
 };
 

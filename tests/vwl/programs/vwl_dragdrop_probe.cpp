@@ -5,11 +5,9 @@
 //   refuser (200..300): refuses, as does the root behind it
 // Prints "enter NAME", "leave NAME", "drop NAME effect=E mods=0xM text=T" and
 // "source-result R".
-#include "VQ/GP/Init.h"
-#include "VQ/MQ4DUO/EmbeddedResources.h"
-#include "VQ/UIA/App/AppModule.h"
+#include "WidgetProbeMain.h"
+
 #include "VQ/UIA/App/Application.h"
-#include "VQ/UIA/App/Framework.h"
 #include "VQ/UIA/DragDrop/DirectDataObject.h"
 #include "VQ/UIA/DragDrop/DropEffect.h"
 #include "VQ/UIA/DragDrop/IDragDropDelegate.h"
@@ -132,43 +130,9 @@ private:
     std::unique_ptr<WindowingPane> m_pane;
 };
 
-class ProbeModule final : public UIA::AppModule {
-public:
-    bool init() override
-    {
-        m_platformBase = GP::Init_GP("VWL Drag Probe");
-        if (!UIA::initFramework()) {
-            std::printf("framework-failed\n");
-            return false;
-        }
-        initWidgetLibrary();
-        return setApplication(std::make_unique<ProbeApplication>());
-    }
-
-    void shutdown(bool) override
-    {
-        releaseApplication();
-        exitWidgetLibrary();
-        UIA::exitFramework();
-        if (m_platformBase)
-            GP::Exit_GP();
-    }
-
-private:
-    bool m_platformBase = false;
-};
-
-ProbeModule g_module;
-
 } // namespace
-
-// Under LeakSanitizer: the D-Bus connection SDL opens keeps a buffer to the
-// end of the process, which is not ours to free.
-extern "C" __attribute__((used)) const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
 
 int main(int argc, char** argv)
 {
-    std::setvbuf(stdout, nullptr, _IOLBF, 0);
-    registerEmbeddedResources();
-    return UIA::frameworkMain(argc, argv);
+    return Probe::runWidgetProbe<ProbeApplication>(argc, argv, "VWL Drag Probe", false);
 }

@@ -6,12 +6,10 @@
 //   two   at (120, 20), 60 x 40: hover countdown of 3 ticks
 //   three at (220, 20), 60 x 40: double-click switch on, Enter emits clicked
 // A disabled label covers the lower half of "one"; clicks fall through to it.
-#include "VQ/GP/Init.h"
-#include "VQ/MQ4DUO/EmbeddedResources.h"
-#include "VQ/UIA/App/AppModule.h"
+#include "WidgetProbeMain.h"
+
 #include "VQ/UIA/App/Application.h"
 #include "VQ/UIA/App/EventCodes.h"
-#include "VQ/UIA/App/Framework.h"
 #include "VQ/UIA/Picture/Picture.h"
 #include "VQ/UIA/Window/StandaloneWindow.h"
 #include "VQ/UIA/Window/WindowCreateParams.h"
@@ -136,44 +134,9 @@ private:
     std::vector<ButtonPtr> m_buttons;
 };
 
-class ProbeModule final : public UIA::AppModule {
-public:
-    bool init() override
-    {
-        m_platformBase = GP::Init_GP("VWL Probe");
-        if (!UIA::initFramework()) {
-            std::printf("framework-failed\n");
-            return false;
-        }
-        initWidgetLibrary();
-        return setApplication(std::make_unique<ProbeApplication>());
-    }
-
-    void shutdown(bool) override
-    {
-        releaseApplication();
-        exitWidgetLibrary();
-        UIA::exitFramework();
-        if (m_platformBase)
-            GP::Exit_GP();
-        std::printf("shutdown\n");
-    }
-
-private:
-    bool m_platformBase = false;
-};
-
-ProbeModule g_module;
-
 } // namespace
-
-// Under LeakSanitizer: the D-Bus connection SDL opens keeps a buffer to the
-// end of the process, which is not ours to free.
-extern "C" __attribute__((used)) const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
 
 int main(int argc, char** argv)
 {
-    std::setvbuf(stdout, nullptr, _IOLBF, 0);
-    registerEmbeddedResources();
-    return UIA::frameworkMain(argc, argv);
+    return Probe::runWidgetProbe<ProbeApplication>(argc, argv, "VWL Probe", true);
 }

@@ -7,7 +7,6 @@
 #include "VQ/MQ4DUO/EmbeddedResources.h"
 #include "VQ/UIA/Picture/Picture.h"
 #include "VQ/VWL/Resource/ManagerContainer.h"
-#include "VQ/VWL/Style/StyleParser2.h"
 #include "VQ/VWL/Style/StyleSet.h"
 #include "VQ/VWL/Widget/Pane.h"
 
@@ -61,9 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     (void)ready;
     const std::string text(reinterpret_cast<const char*>(data), size);
     auto set = std::make_shared<StyleSet>("fuzz");
-    StyleParser2 parser(ManagerContainer::instance());
-    parser.processString(text.c_str());
-    set->build(parser.rules());
+    set->loadString(text.c_str());
 
     Pane pane;
     pane.setStyleSet(set);

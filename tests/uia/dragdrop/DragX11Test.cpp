@@ -89,29 +89,10 @@ protected:
         return peer;
     }
 
-    // Press on the first point, move along, hold `key` (if any) for the last
-    // step, release; or press Escape instead of releasing.
+    // The mid-drag screenshot, when asked for, goes to shot.png.
     void drag(const Path& path, const std::string& key = "", bool escape = false, bool screenshot = false)
     {
-        run("xdotool mousemove " + std::to_string(path[0].first) + " " + std::to_string(path[0].second));
-        std::this_thread::sleep_for(150ms);
-        run("xdotool mousedown 1");
-        for (std::size_t i = 1; i < path.size(); ++i) {
-            if (i + 1 == path.size() && !key.empty())
-                run("xdotool keydown " + key);
-            std::this_thread::sleep_for(120ms);
-            run("xdotool mousemove " + std::to_string(path[i].first) + " " + std::to_string(path[i].second));
-        }
-        std::this_thread::sleep_for(250ms);
-        if (screenshot)
-            run("xwd -root -silent | convert xwd:- " + file("shot.png"));
-        if (escape)
-            run("xdotool key Escape");
-        run("xdotool mouseup 1");
-        // As a person does: the key goes up after the button.
-        std::this_thread::sleep_for(150ms);
-        if (!key.empty())
-            run("xdotool keyup " + key);
+        UIA::Test::dragAlong(xvfb.display(), path, key, escape, screenshot ? file("shot.png") : "");
     }
 
     // The line that starts with the prefix, waited for, after `from` lines.

@@ -173,6 +173,34 @@ int ProbeProcess::waitForExit(std::chrono::milliseconds limit)
     return m_exitCode;
 }
 
+void dragAlong(const std::string& display, const std::vector<std::pair<int, int>>& path, const std::string& key,
+               bool escape, const std::string& shot)
+{
+    using namespace std::chrono_literals;
+    const auto moveTo = [&](const std::pair<int, int>& at) {
+        runOnDisplay(display, "xdotool mousemove " + std::to_string(at.first) + " " + std::to_string(at.second));
+    };
+    moveTo(path[0]);
+    std::this_thread::sleep_for(150ms);
+    runOnDisplay(display, "xdotool mousedown 1");
+    for (std::size_t i = 1; i < path.size(); ++i) {
+        if (i + 1 == path.size() && !key.empty())
+            runOnDisplay(display, "xdotool keydown " + key);
+        std::this_thread::sleep_for(120ms);
+        moveTo(path[i]);
+    }
+    std::this_thread::sleep_for(250ms);
+    if (!shot.empty())
+        runOnDisplay(display, "xwd -root -silent | convert xwd:- " + shot);
+    if (escape)
+        runOnDisplay(display, "xdotool key Escape");
+    runOnDisplay(display, "xdotool mouseup 1");
+    // As a person does: the key goes up after the button.
+    std::this_thread::sleep_for(150ms);
+    if (!key.empty())
+        runOnDisplay(display, "xdotool keyup " + key);
+}
+
 std::string runOnDisplay(const std::string& display, const std::string& command)
 {
     const std::string line = "DISPLAY=" + display + " " + command;

@@ -67,6 +67,12 @@ bool sendCloseRequest(const std::string& display, unsigned long window);
 // (WM_TRANSIENT_FOR), such as a message box; 0 when none shows up in time.
 unsigned long waitForTransientOf(const std::string& display, unsigned long owner,
                                  std::chrono::milliseconds limit = std::chrono::seconds(5));
+// A drag as a person makes it with the mouse: press on the first point, move
+// along the others, hold `key` (if any) for the last step; then, when a shot
+// file is named, a screenshot of the screen mid-drag; Escape when asked;
+// release the button, then the key.
+void dragAlong(const std::string& display, const std::vector<std::pair<int, int>>& path, const std::string& key,
+               bool escape, const std::string& shot);
 // Width and height of the first icon in _NET_WM_ICON; 0 x 0 without one.
 std::pair<long, long> windowIconSize(const std::string& display, unsigned long window);
 

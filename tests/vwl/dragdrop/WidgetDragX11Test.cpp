@@ -39,28 +39,9 @@ protected:
 
     std::string run(const std::string& command) { return UIA::Test::runOnDisplay(xvfb.display(), command); }
 
-    // Press on the first point, move along, hold `key` (if any) for the last
-    // step, release; or press Escape instead of releasing.
     void drag(const Path& path, const std::string& key = "", bool escape = false, const std::string& shot = "")
     {
-        run("xdotool mousemove " + std::to_string(path[0].first) + " " + std::to_string(path[0].second));
-        std::this_thread::sleep_for(150ms);
-        run("xdotool mousedown 1");
-        for (std::size_t i = 1; i < path.size(); ++i) {
-            if (i + 1 == path.size() && !key.empty())
-                run("xdotool keydown " + key);
-            std::this_thread::sleep_for(120ms);
-            run("xdotool mousemove " + std::to_string(path[i].first) + " " + std::to_string(path[i].second));
-        }
-        std::this_thread::sleep_for(250ms);
-        if (!shot.empty())
-            run("xwd -root -silent | convert xwd:- " + shot);
-        if (escape)
-            run("xdotool key Escape");
-        run("xdotool mouseup 1");
-        std::this_thread::sleep_for(150ms);
-        if (!key.empty())
-            run("xdotool keyup " + key);
+        UIA::Test::dragAlong(xvfb.display(), path, key, escape, shot);
     }
 
     std::string colourAt(const std::string& shot, int x, int y)

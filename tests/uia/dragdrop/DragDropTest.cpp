@@ -18,6 +18,8 @@
 #include "VQ/UIA/DragDrop/TextClipBoardFormat.h"
 #include "VQ/UIA/DragDrop/WindowingDragDropDelegate.h"
 
+#include "dragdrop/DragScript.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -110,27 +112,11 @@ std::shared_ptr<DETAIL::DirectDataObject> textData()
     return data;
 }
 
-struct tStep {
-    char op; // e enter, o over, l leave, d drop
-    std::int32_t x = 0;
-    std::uint32_t keyState = 0;
-    std::int32_t effect = 0; // what the platform must hear
-};
+using UIA::Test::tStep;
 
 std::int32_t run(DETAIL::DropTargetCore& core, const tStep& step, std::shared_ptr<DataObject> data)
 {
-    const tPoint screen{1000 + step.x, 520};
-    switch (step.op) {
-    case 'e':
-        return core.dragEnter(std::move(data), step.keyState, screen, DropEffect::kCopy | DropEffect::kMove);
-    case 'o':
-        return core.dragOver(step.keyState, screen, DropEffect::kCopy | DropEffect::kMove);
-    case 'd':
-        return core.drop(step.keyState, screen, DropEffect::kCopy | DropEffect::kMove);
-    default:
-        core.dragLeave();
-        return 0;
-    }
+    return UIA::Test::runStep(core, step, std::move(data), DropEffect::kCopy | DropEffect::kMove);
 }
 
 class DragDropTest : public ::testing::Test {
@@ -272,30 +258,6 @@ TEST_F(DragDropTest, APreviousTargetDestroyedWhileTheNextIsAskedGetsNoLeave)
 }
 
 // The platform's drag loop, scripted against the fake window's target.
-class ScriptedDrag final : public DETAIL::DragSourcePlatform {
-public:
-    ScriptedDrag(DETAIL::DropTargetCore& core, std::vector<tStep> steps, bool escape)
-        : m_core(core), m_steps(std::move(steps)), m_escape(escape)
-    {
-    }
-    DETAIL::tDragOutcome runDrag(const std::shared_ptr<DataObject>& data, std::int32_t,
-                                 const std::optional<tDragImage>&) override
-    {
-        DETAIL::tDragOutcome outcome;
-        for (const tStep& step : m_steps)
-            outcome.effect = run(m_core, step, data);
-        if (m_escape) {
-            m_core.dragLeave();
-            return {0, true};
-        }
-        return outcome;
-    }
-
-private:
-    DETAIL::DropTargetCore& m_core;
-    std::vector<tStep> m_steps;
-    bool m_escape;
-};
 
 TEST_F(DragDropTest, AStartedDragReportsItsResultToTheSource)
 {
@@ -316,7 +278,7 @@ TEST_F(DragDropTest, AStartedDragReportsItsResultToTheSource)
     DropSource dropSource(250);
     EXPECT_EQ(dropSource.dragDelayMicroseconds(), 250000);
     for (const auto& c : cases) {
-        DETAIL::installDragSourcePlatform(std::make_unique<ScriptedDrag>(core, c.steps, c.escape));
+        DETAIL::installDragSourcePlatform(std::make_unique<UIA::Test::ScriptedDrag>(core, c.steps, c.escape, DropEffect::kCopy | DropEffect::kMove));
         log.clear();
         EXPECT_EQ(dropSource.beginDrag(source, textData(), DropEffect::kCopy | DropEffect::kMove), c.result)
             << c.what;

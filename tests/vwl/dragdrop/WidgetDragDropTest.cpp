@@ -14,6 +14,8 @@
 #include "VQ/VWL/Style/StyleSet.h"
 #include "VQ/VWL/Widget/Pane.h"
 
+#include "dragdrop/DragScript.h"
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -94,54 +96,15 @@ private:
     Pane& m_pane;
 };
 
-struct tStep {
-    char op; // e enter, o over, l leave, d drop
-    std::int32_t x = 0;
-    std::uint32_t keyState = 0;
-    std::int32_t effect = 0; // what the platform must hear
-};
+using UIA::Test::tStep;
+
+constexpr std::int32_t kAllowed = kCopy | kMove | kLink;
 
 std::int32_t run(UIA::DETAIL::DropTargetCore& core, const tStep& step, std::shared_ptr<UIA::DataObject> data)
 {
-    const UIA::tPoint screen{1000 + step.x, 520};
-    const std::int32_t allowed = kCopy | kMove | kLink;
-    switch (step.op) {
-    case 'e':
-        return core.dragEnter(std::move(data), step.keyState, screen, allowed);
-    case 'o':
-        return core.dragOver(step.keyState, screen, allowed);
-    case 'd':
-        return core.drop(step.keyState, screen, allowed);
-    default:
-        core.dragLeave();
-        return 0;
-    }
+    return UIA::Test::runStep(core, step, std::move(data), kAllowed);
 }
 
-class ScriptedDrag final : public UIA::DETAIL::DragSourcePlatform {
-public:
-    ScriptedDrag(UIA::DETAIL::DropTargetCore& core, std::vector<tStep> steps, bool escape)
-        : m_core(core), m_steps(std::move(steps)), m_escape(escape)
-    {
-    }
-    UIA::DETAIL::tDragOutcome runDrag(const std::shared_ptr<UIA::DataObject>& data, std::int32_t,
-                                      const std::optional<UIA::tDragImage>&) override
-    {
-        UIA::DETAIL::tDragOutcome outcome;
-        for (const tStep& step : m_steps)
-            outcome.effect = run(m_core, step, data);
-        if (m_escape) {
-            m_core.dragLeave();
-            return {0, true};
-        }
-        return outcome;
-    }
-
-private:
-    UIA::DETAIL::DropTargetCore& m_core;
-    std::vector<tStep> m_steps;
-    bool m_escape;
-};
 
 // root (refuses)  0..500 x 0..100
 //   A copies      at 0,   B moves at 100, C refuses at 200,
@@ -272,7 +235,7 @@ TEST_F(WidgetDragDropTest, APressThatMovesOnASourceStartsADrag)
         {"Escape", {{'e', 10}}, true, {"S:offer5,20", "A:over10", "A:leave", "S:ended64"}},
     };
     for (const auto& c : cases) {
-        UIA::DETAIL::installDragSourcePlatform(std::make_unique<ScriptedDrag>(core, c.steps, c.escape));
+        UIA::DETAIL::installDragSourcePlatform(std::make_unique<UIA::Test::ScriptedDrag>(core, c.steps, c.escape, kAllowed));
         log.clear();
         press(405, UIA::ButtonKind::kPress);
         pane.mouseMove(405 + Widget::kDragDistance - 1, 20, 0); // not far enough yet

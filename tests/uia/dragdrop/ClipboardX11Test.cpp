@@ -76,10 +76,9 @@ protected:
             std::vector<std::string>{"/usr/bin/xclip", "-quiet", "-selection", "clipboard", "-t", target, "-i",
                                      file("offer")},
             std::vector<std::string>{"DISPLAY=" + xvfb.display()});
-        // Owned once xclip waits for requests.
-        for (int i = 0; i < 100 && run("xclip -selection clipboard -o -t TARGETS 2>/dev/null | grep -c '^" +
-                                       target + "$'") != "1";
-             ++i)
+        // Owned once the clipboard gives xclip's bytes; a check of the
+        // offered targets alone would also pass while the probe still owns it.
+        for (int i = 0; i < 100 && xclipReads(target) != bytes; ++i)
             std::this_thread::sleep_for(20ms);
         return xclip;
     }

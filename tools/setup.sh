@@ -18,6 +18,8 @@ packages=(
   libgtest-dev libgmock-dev
   xvfb xdotool x11-apps x11-xkb-utils imagemagick xfonts-base
   xclip python3-gi gir1.2-gtk-3.0
+  # the updater's window tests read its texts back from screenshots
+  tesseract-ocr tesseract-ocr-eng
   umockdev libumockdev-dev dfu-util
   clang libclang-rt-14-dev
   libbenchmark-dev libpixman-1-dev

@@ -241,4 +241,6 @@ void MQ4DUOUpdaterUpgradeLogic::stopUpdateThread()
         m_updateThread.requestInterruption();
 }
 
+void MQ4DUOUpdaterUpgradeLogic::finishUpdateThread() { m_updateThread.interruptAndJoin(); }
+
 } // namespace VQ::MQ4DUO

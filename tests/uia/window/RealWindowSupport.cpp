@@ -70,10 +70,17 @@ XvfbServer::~XvfbServer()
 ProbeProcess::ProbeProcess(const std::vector<std::string>& arguments, const std::vector<std::string>& environment)
 {
     int fds[2];
+    int inputFds[2];
     if (::pipe2(fds, O_CLOEXEC) != 0)
         return;
+    if (::pipe2(inputFds, O_CLOEXEC) != 0) {
+        ::close(fds[0]);
+        ::close(fds[1]);
+        return;
+    }
     m_pid = ::fork();
     if (m_pid == 0) {
+        ::dup2(inputFds[0], STDIN_FILENO);
         ::dup2(fds[1], STDOUT_FILENO);
         ::dup2(fds[1], STDERR_FILENO);
         for (const auto& entry : environment)
@@ -86,11 +93,25 @@ ProbeProcess::ProbeProcess(const std::vector<std::string>& arguments, const std:
         ::_exit(127);
     }
     ::close(fds[1]);
+    ::close(inputFds[0]);
+    m_input = inputFds[1];
     m_reader = std::thread([this, fd = fds[0]] { readOutput(fd); });
+}
+
+bool ProbeProcess::writeLine(const std::string& line)
+{
+    if (m_input < 0)
+        return false;
+    const std::string text = line + "\n";
+    // A probe that has ended must not take the test down with SIGPIPE.
+    ::signal(SIGPIPE, SIG_IGN);
+    return ::write(m_input, text.data(), text.size()) == ssize_t(text.size());
 }
 
 ProbeProcess::~ProbeProcess()
 {
+    if (m_input >= 0)
+        ::close(m_input);
     if (m_pid > 0 && m_exitCode < 0 && waitForExit(std::chrono::milliseconds(0)) < 0) {
         ::kill(m_pid, SIGKILL);
         int status = 0;

@@ -45,11 +45,14 @@ public:
     std::vector<std::string> lines();
     // The exit code, or -1 when it did not end in time (it is then killed).
     int waitForExit(std::chrono::milliseconds limit = std::chrono::seconds(10));
+    // One line to the probe's standard input; false once it is closed.
+    bool writeLine(const std::string& line);
 
 private:
     void readOutput(int fd);
 
     pid_t m_pid = -1;
+    int m_input = -1;
     std::thread m_reader;
     std::mutex m_mutex;
     std::condition_variable m_changed;

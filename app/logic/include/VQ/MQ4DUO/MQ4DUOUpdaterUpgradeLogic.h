@@ -54,6 +54,10 @@ public:
     // Waits up to 0.5 s, then asks a thread still running to stop at its
     // final sleep; a download in progress goes on.
     void stopUpdateThread();
+    // Asks a running thread to stop at its final sleep and waits for its
+    // end, however long the download takes: afterwards nothing writes the
+    // caller's result slot any more, so its owner may go.
+    void finishUpdateThread();
     // From any thread: a download in progress ends before its next block
     // with the device resting in DFU mode, and the result becomes
     // updateStopped; one whose data is all sent finishes.

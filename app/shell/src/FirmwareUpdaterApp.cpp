@@ -1,0 +1,119 @@
+#include "VQ/MQ4DUO/Shell/FirmwareUpdaterApp.h"
+
+#include "VQ/MQ4DUO/UI/UpdateWizardMainWidget.h"
+
+#include "VQ/GP/MessageBox.h"
+#include "VQ/GP/OpenDocument.h"
+#include "VQ/GP/Report.h"
+#include "VQ/UIA/App/EventCodes.h"
+#include "VQ/UIA/App/SingleInstanceGuard.h"
+#include "VQ/UIA/Window/StandaloneWindow.h"
+#include "VQ/UIA/Window/WindowCreateParams.h"
+#include "VQ/VWL/Resource/ManagerContainer.h"
+#include "VQ/VWL/Widget/WindowingPane.h"
+
+namespace VQ::MQ4DUO {
+
+namespace {
+
+constexpr const char* kStylesheet = "FirmwareUpdaterStyles.txt";
+constexpr const char* kRootId = "FirmwareUpdaterMainWidget";
+constexpr int kWindowIcon = 1;
+constexpr UIA::tRect kClientRect{0, 0, 627, 335};
+
+} // namespace
+
+FirmwareUpdaterApp::FirmwareUpdaterApp(FirmwareUpdaterDescription* description) : m_description(description) {}
+
+FirmwareUpdaterApp::~FirmwareUpdaterApp() = default;
+
+bool FirmwareUpdaterApp::init()
+{
+    m_name = m_description->title;
+    if (!App::init())
+        return false;
+    if (UIA::guardSingleInstance(m_description->instanceId, 0)) {
+        GP::report(2, "%s is already running\n", m_description->windowTitle.c_str());
+        return false;
+    }
+    if (auto* manager = VWL::ManagerContainer::instance())
+        manager->selectStylesheet(kStylesheet);
+    m_wizard = UpdateWizardMainWidget::create(*m_description);
+    m_aboutHandler = [wizard = m_wizard] { wizard->showAbout(); };
+    m_wizard->setOperations(m_description->findDevice, m_description->enterUpdateMode,
+                            m_description->reenterUpdateMode, m_description->startUpdate,
+                            m_description->readDeviceInfo);
+    return openMainWindow();
+}
+
+bool FirmwareUpdaterApp::openMainWindow()
+{
+    // The pane owns its window; it goes with the application, after the
+    // window has been destroyed by the quit or by the framework's exit.
+    m_pane = std::make_unique<VWL::WindowingPane>();
+    m_pane->setRoot(m_wizard, kRootId);
+    UIA::WindowCreateParams params;
+    params.flags = UIA::CreateFlag::kSize | UIA::CreateFlag::kClientSize | UIA::CreateFlag::kTitle;
+    params.options = UIA::CreateOption::kFixedSize;
+    params.rect = kClientRect;
+    params.title = m_description->windowTitle;
+    if (!m_pane->create(params)) {
+        GP::report(2, "the main window could not be created\n");
+        return false;
+    }
+    m_pane->window()->setIcon(kWindowIcon);
+    m_pane->window()->show(true);
+    return true;
+}
+
+void FirmwareUpdaterApp::shutdown(bool initOk)
+{
+    // The window first: its pane holds the wizard as its root.
+    m_pane.reset();
+    m_aboutHandler = nullptr;
+    m_wizard.reset();
+    App::shutdown(initOk);
+}
+
+bool FirmwareUpdaterApp::handleEvent(int code, void* data)
+{
+    if (code == UIA::EventCode::kCommand && data)
+        return answerCommand(*static_cast<std::int32_t*>(data), data);
+    if (code == UIA::EventCode::kMayQuit && data)
+        return answerMayQuit(*static_cast<bool*>(data), data);
+    return App::handleEvent(code, data);
+}
+
+bool FirmwareUpdaterApp::answerCommand(std::int32_t id, void* data)
+{
+    switch (id) {
+    case Command::kAbout:
+        // Before the wizard exists there is nothing to show.
+        if (m_aboutHandler)
+            m_aboutHandler();
+        return true;
+    case Command::kKnowledgeBase:
+        GP::openDocument(kKnowledgeBaseAddress);
+        return true;
+    case Command::kHomePage:
+        GP::openDocument(kHomePageAddress);
+        return true;
+    default:
+        return App::handleEvent(UIA::EventCode::kCommand, data);
+    }
+}
+
+bool FirmwareUpdaterApp::answerMayQuit(bool& answer, void* data)
+{
+    if (!m_description->isUpdateRunning || !m_description->isUpdateRunning())
+        return App::handleEvent(UIA::EventCode::kMayQuit, data);
+    const auto choice = GP::messageBox(kQuitQuestion, GP::eMessageBoxButtons::YesNo, GP::eMessageBoxAnswer::No,
+                                       GP::eMessageBoxIcon::Question, m_description->title);
+    if (choice == GP::eMessageBoxAnswer::Yes)
+        m_description->stopUpdateThread();
+    else
+        answer = false;
+    return true;
+}
+
+} // namespace VQ::MQ4DUO

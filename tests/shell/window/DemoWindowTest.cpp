@@ -1,0 +1,228 @@
+// The demonstration on the virtual device in a real X server, used as a
+// person uses the window: clicks, the close button, the keyboard of the
+// message box; checked on screenshots (sizes, colours, OCR of the texts).
+#include "window/UpdaterWindowSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace VQ::MQ4DUO {
+namespace {
+
+using namespace std::chrono_literals;
+using Testing::simplified;
+using Testing::tRgb;
+using Testing::UpdaterWindow;
+
+constexpr const char* kDemoTitle = "MQ4DUO Updater (virtual device)";
+constexpr tRgb kGutter{242, 242, 242};
+constexpr tRgb kGutterUnderAbout{121, 121, 121};
+
+class DemoWindowTest : public testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(xvfb.running()) << "Xvfb did not start"; }
+
+    std::unique_ptr<UpdaterWindow> startDemo(std::vector<std::string> options)
+    {
+        // One instance name per test process: runs side by side do not meet.
+        options.insert(options.end(), {"--instance", "demo-window-test-" + std::to_string(::getpid())});
+        return std::make_unique<UpdaterWindow>(xvfb, MQ4DUO_DEMO_PROGRAM, options, kDemoTitle);
+    }
+
+    // The shot of a state: the window's client size, its gutters and what the
+    // information panel says.
+    std::string shootState(UpdaterWindow& demo, const std::string& name, const tRgb& gutter = kGutter)
+    {
+        const std::string shot = demo.shoot(Testing::screenshotPath(name));
+        EXPECT_EQ(demo.width(shot), 627) << name;
+        EXPECT_EQ(demo.height(shot), 335) << name;
+        for (const auto& [x, y] : {std::pair{3, 3}, std::pair{3, 200}, std::pair{622, 330}, std::pair{300, 51}})
+            EXPECT_EQ(demo.pixel(shot, x, y), gutter) << name << " at " << x << "," << y;
+        return shot;
+    }
+
+    std::string message(UpdaterWindow& demo, const std::string& shot)
+    {
+        return simplified(demo.read(shot, Testing::kInfoPanel));
+    }
+
+    std::string button(UpdaterWindow& demo, const std::string& shot, const Testing::tBox& place)
+    {
+        return simplified(demo.read(shot, place));
+    }
+
+    UIA::Test::XvfbServer xvfb;
+};
+
+// RESCAN without and with a device, a refused switch to DFU mode, RETRY after
+// a power-cycle into DFU mode, the download with the wheel turning and a
+// close request answered No, the wait for the restart, and FINISH.
+TEST_F(DemoWindowTest, FromNoDeviceThroughARefusedSwitchToASuccessfulUpdate)
+{
+    auto demo = startDemo({"--unplugged"});
+    ASSERT_FALSE(demo->window().empty()) << demo->lastLines();
+    ASSERT_TRUE(demo->waitForState("ConnectDevice")) << demo->lastLines();
+    std::string shot = shootState(*demo, "ConnectDevice");
+    EXPECT_NE(message(*demo, shot).find("please connect your mixora q4 duo and click rescan"), std::string::npos)
+        << message(*demo, shot);
+    EXPECT_EQ(button(*demo, shot, Testing::kActionPlace), "rescan");
+    EXPECT_EQ(button(*demo, shot, Testing::kQuitPlace), "quit");
+
+    demo->click(Testing::kActionPlace);
+    std::this_thread::sleep_for(1s);
+    EXPECT_EQ(demo->process().countLines("state "), 1) << "RESCAN without a device changes nothing";
+
+    demo->process().writeLine("fault refuses-detach");
+    demo->process().writeLine("plug");
+    ASSERT_TRUE(demo->process().waitForLine("virtual device: plugged in"));
+    demo->click(Testing::kActionPlace);
+    ASSERT_TRUE(demo->waitForState("UpdateAvailable")) << demo->lastLines();
+    shot = shootState(*demo, "UpdateAvailable");
+    EXPECT_NE(message(*demo, shot).find("a firmware update is available"), std::string::npos) << message(*demo, shot);
+    EXPECT_EQ(button(*demo, shot, Testing::kActionPlace), "update");
+    const std::string fields = simplified(demo->read(shot, Testing::kRevisionFields));
+    for (const char* text : {"0 2 9", "0 2 8", "mq4d-000123"})
+        EXPECT_NE(fields.find(text), std::string::npos) << text << " in: " << fields;
+
+    demo->click(Testing::kActionPlace);
+    ASSERT_TRUE(demo->waitForState("UpdateModeFailed", 40s)) << demo->lastLines();
+    shot = shootState(*demo, "UpdateModeFailed");
+    EXPECT_NE(message(*demo, shot).find("failed to boot into firmware update mode"), std::string::npos)
+        << message(*demo, shot);
+    EXPECT_EQ(button(*demo, shot, Testing::kActionPlace), "retry");
+
+    // Power-cycled into DFU mode; this time it stays away after the update
+    // until plugged in again, so that the wait for the restart shows.
+    demo->process().writeLine("fault stays-away-after-update");
+    demo->process().writeLine("unplug");
+    demo->process().writeLine("plug dfu");
+    ASSERT_TRUE(demo->process().waitForLine("plugged in in DFU mode"));
+    demo->click(Testing::kActionPlace);
+    ASSERT_TRUE(demo->waitForState("Updating", 40s)) << demo->lastLines();
+    shot = shootState(*demo, "Updating");
+    EXPECT_NE(message(*demo, shot).find("please stand by"), std::string::npos) << message(*demo, shot);
+    EXPECT_EQ(button(*demo, shot, Testing::kActionPlace), "");
+    EXPECT_EQ(button(*demo, shot, Testing::kQuitPlace), "");
+    const std::string later = demo->shoot(Testing::screenshotPath("Updating-later"));
+    EXPECT_NE(demo->run("compare -metric AE " + shot + " " + later + " -crop 22x22+40+206 null: 2>&1"), "0")
+        << "the wheel turns";
+
+    // Closing now asks first; No keeps the window and the update.
+    ASSERT_TRUE(UIA::Test::sendCloseRequest(xvfb.display(), std::stoul(demo->window())));
+    const unsigned long box = demo->waitForMessageBox();
+    ASSERT_NE(box, 0u) << demo->lastLines();
+    demo->run("xdotool key --window " + std::to_string(box) + " Escape");
+
+    // The download is over and the device is away: the wizard says so.
+    bool waiting = false;
+    for (int i = 0; i < 60 && !waiting; ++i) {
+        std::this_thread::sleep_for(500ms);
+        shot = demo->shoot(Testing::screenshotPath("Updating-waiting"));
+        waiting = message(*demo, shot).find("waiting for reboot") != std::string::npos;
+    }
+    EXPECT_TRUE(waiting) << message(*demo, shot);
+    EXPECT_EQ(demo->countWindows(), 1);
+
+    demo->process().writeLine("fault none");
+    demo->process().writeLine("plug");
+    ASSERT_TRUE(demo->waitForState("Succeeded", 10s)) << demo->lastLines();
+    shot = shootState(*demo, "Succeeded");
+    EXPECT_NE(message(*demo, shot).find("was successfully updated"), std::string::npos) << message(*demo, shot);
+    EXPECT_EQ(button(*demo, shot, Testing::kActionPlace), "finish") << "FINISH takes Action's place";
+
+    demo->click(Testing::kActionPlace);
+    EXPECT_EQ(demo->process().waitForExit(10s), 0) << demo->lastLines();
+    const auto lines = demo->process().lines();
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back(), "virtual device: firmware 0.2.9");
+}
+
+TEST_F(DemoWindowTest, AFailedDownloadShowsErrorMinusTwo)
+{
+    auto demo = startDemo({"--fault", "stall-middle-block"});
+    ASSERT_FALSE(demo->window().empty()) << demo->lastLines();
+    ASSERT_TRUE(demo->waitForState("UpdateAvailable")) << demo->lastLines();
+    demo->click(Testing::kActionPlace);
+    ASSERT_TRUE(demo->waitForState("Updating", 40s)) << demo->lastLines();
+    ASSERT_TRUE(demo->waitForState("Failed", 40s)) << demo->lastLines();
+    const std::string shot = shootState(*demo, "Failed");
+    const std::string said = message(*demo, shot);
+    EXPECT_NE(said.find("an error occurred while updating your mixora q4 duo error -2"), std::string::npos) << said;
+    EXPECT_NE(said.find("mq4duo updater"), std::string::npos) << said;
+    EXPECT_EQ(button(*demo, shot, Testing::kActionPlace), "quit") << "Quit takes Action's place";
+
+    demo->click(Testing::kActionPlace);
+    EXPECT_EQ(demo->process().waitForExit(10s), 0) << demo->lastLines();
+    EXPECT_EQ(demo->process().lines().back(), "virtual device: firmware 0.2.8");
+}
+
+// Up to date at once; About over it and away again; a second start opens no
+// second window; closing without an update asks nothing.
+TEST_F(DemoWindowTest, UpToDateWithAboutASecondStartAndAPlainClose)
+{
+    auto demo = startDemo({"--up-to-date"});
+    ASSERT_FALSE(demo->window().empty()) << demo->lastLines();
+    ASSERT_TRUE(demo->waitForState("UpToDate")) << demo->lastLines();
+    std::string shot = shootState(*demo, "UpToDate");
+    EXPECT_NE(message(*demo, shot).find("currently there is no newer firmware"), std::string::npos)
+        << message(*demo, shot);
+    EXPECT_EQ(button(*demo, shot, Testing::kActionPlace), "quit");
+    EXPECT_EQ(button(*demo, shot, Testing::kQuitPlace), "");
+
+    demo->click(Testing::kAboutButton);
+    ASSERT_TRUE(demo->process().waitForLine("about shown")) << demo->lastLines();
+    shot = shootState(*demo, "About", kGutterUnderAbout);
+    const std::string about = simplified(demo->read(shot, {89, 31, 450, 274}));
+    for (const char* text : {"mixora q4 duo updater", "mq4duo updater 3 22 1"})
+        EXPECT_NE(about.find(text), std::string::npos) << text << " in: " << about;
+    demo->click(300, 300);
+    ASSERT_TRUE(demo->process().waitForLine("about hidden")) << demo->lastLines();
+    shot = shootState(*demo, "UpToDate-after-About");
+
+    for (const std::vector<std::string>& extra : {std::vector<std::string>{}, {"/tmp/some/path"},
+                                                  {"https://www.example.com/"}}) {
+        auto second = startDemo(extra);
+        EXPECT_EQ(second->process().waitForExit(15s), 0) << second->lastLines();
+        EXPECT_TRUE(second->window().empty());
+        EXPECT_EQ(demo->countWindows(), 1);
+    }
+
+    ASSERT_TRUE(UIA::Test::sendCloseRequest(xvfb.display(), std::stoul(demo->window())));
+    EXPECT_TRUE(demo->windowGone(2s));
+    EXPECT_EQ(demo->process().waitForExit(10s), 0) << demo->lastLines();
+    EXPECT_EQ(demo->process().lines().back(), "virtual device: firmware 0.2.9");
+}
+
+// Yes to the question: the window goes within about a second; the download
+// is not cut short, and the program ends cleanly once it is over.
+TEST_F(DemoWindowTest, ClosingDuringTheDownloadAnsweredYes)
+{
+    auto demo = startDemo({});
+    ASSERT_FALSE(demo->window().empty()) << demo->lastLines();
+    ASSERT_TRUE(demo->waitForState("UpdateAvailable")) << demo->lastLines();
+    demo->click(Testing::kActionPlace);
+    ASSERT_TRUE(demo->waitForState("Updating", 40s)) << demo->lastLines();
+
+    ASSERT_TRUE(UIA::Test::sendCloseRequest(xvfb.display(), std::stoul(demo->window())));
+    const unsigned long box = demo->waitForMessageBox();
+    ASSERT_NE(box, 0u) << demo->lastLines();
+    demo->run("xwd -silent -id " + std::to_string(box) + " | convert xwd:- " +
+              Testing::screenshotPath("QuitQuestion"));
+    ASSERT_TRUE(demo->clickBoxButton(box, "Yes"));
+    const auto clicked = std::chrono::steady_clock::now();
+    EXPECT_TRUE(demo->windowGone(3s));
+    const auto gone = std::chrono::steady_clock::now() - clicked;
+    EXPECT_LT(gone, 1500ms) << "the window stayed for " << std::chrono::duration_cast<std::chrono::milliseconds>(gone).count() << " ms";
+
+    EXPECT_EQ(demo->process().waitForExit(40s), 0) << demo->lastLines();
+    EXPECT_EQ(demo->process().lines().back(), "virtual device: firmware 0.2.9") << demo->lastLines();
+}
+
+} // namespace
+} // namespace VQ::MQ4DUO

@@ -137,12 +137,12 @@ protected:
         child->setPosition(x, 0);
         child->setSize(child == inner ? 50 : 100, 100);
     }
-    void press(std::int32_t x, std::int32_t kind)
+    void press(std::int32_t x, std::int32_t kind, std::int32_t button = UIA::MouseButton::kLeft)
     {
         UIA::tButtonRecord record{};
         record.x = x;
         record.y = 20;
-        record.button = 1;
+        record.button = button;
         record.kind = kind;
         pane.mouseButton(record);
     }
@@ -207,16 +207,30 @@ TEST_F(WidgetDragDropTest, AnEffectTheSourceDoesNotAllowIsRefused)
     EXPECT_EQ(log, (Log{"B:over50", "root:over150"}));
 }
 
-TEST_F(WidgetDragDropTest, ADestroyedWidgetLeavesTheDrag)
+TEST_F(WidgetDragDropTest, AWidgetDestroyedOrTakenOutLeavesTheDrag)
 {
-    run(core, {'e', 10}, textData());
-    ASSERT_EQ(UIA::DragState::instance().currentTarget(), a.get());
-    Spot* gone = a.get();
-    root->removeChild(gone);
-    a.reset();
-    EXPECT_EQ(UIA::DragState::instance().currentTarget(), nullptr);
-    EXPECT_EQ(run(core, {'d', 150}, nullptr), 0); // B was never asked
-    EXPECT_EQ(log, (Log{"A:over10"}));
+    const struct {
+        const char* what;
+        std::shared_ptr<Spot>& widget;
+        std::int32_t enterX;
+        bool destroyed;
+        std::int32_t dropX; // over a widget that would accept
+        const char* asked;
+    } cases[] = {
+        {"destroyed", a, 10, true, 150, "A:over10"},
+        {"taken out, alive", b, 150, false, 50, "B:over50"},
+    };
+    for (const auto& c : cases) {
+        log.clear();
+        run(core, {'e', c.enterX}, textData());
+        ASSERT_EQ(UIA::DragState::instance().currentTarget(), c.widget.get()) << c.what;
+        root->removeChild(c.widget.get());
+        if (c.destroyed)
+            c.widget.reset(); // the last owner
+        EXPECT_EQ(UIA::DragState::instance().currentTarget(), nullptr) << c.what;
+        EXPECT_EQ(run(core, {'d', c.dropX}, nullptr), 0) << c.what; // nobody else was asked
+        EXPECT_EQ(log, (Log{c.asked})) << c.what;
+    }
 }
 
 TEST_F(WidgetDragDropTest, APressThatMovesOnASourceStartsADrag)
@@ -275,6 +289,18 @@ TEST_F(WidgetDragDropTest, APressThatMovesOnAWidgetThatIsNoSourceStaysAPress)
     EXPECT_TRUE(pane.buttonHeld());
     press(30, UIA::ButtonKind::kRelease);
     EXPECT_EQ(log, (Log{"A:clicked"}));
+}
+
+TEST_F(WidgetDragDropTest, OnlyTheLeftButtonDragsASource)
+{
+    UIA::installDragDropDelegate(std::make_unique<UIA::WindowingDragDropDelegate>());
+    for (const std::int32_t button : {UIA::MouseButton::kRight, UIA::MouseButton::kMiddle}) {
+        press(405, UIA::ButtonKind::kPress, button);
+        pane.mouseMove(430, 20, 0);
+        EXPECT_TRUE(pane.buttonHeld()) << button;
+        press(430, UIA::ButtonKind::kRelease, button);
+        EXPECT_TRUE(log.empty()) << button; // no offer asked for
+    }
 }
 
 TEST_F(WidgetDragDropTest, ASourceTakenOutDuringItsDragLivesToHearTheResult)

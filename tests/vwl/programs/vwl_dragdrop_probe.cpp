@@ -4,7 +4,8 @@
 //   taker   (100..200): takes drops (copy; Shift moves, Control links)
 //   refuser (200..300): refuses, as does the root behind it
 // Prints "enter NAME", "leave NAME", "drop NAME effect=E mods=0xM text=T" and
-// "source-result R".
+// "source-result R". `--filler N` adds N more refusing 10 x 10 widgets in
+// rows over the refuser's third, for timing a drag over a bigger tree.
 #include "WidgetProbeMain.h"
 
 #include "VQ/UIA/App/Application.h"
@@ -26,6 +27,8 @@ using namespace VQ;
 using namespace VQ::VWL;
 
 namespace {
+
+int g_fillers = 0;
 
 class Spot final : public Widget {
 public:
@@ -103,6 +106,12 @@ public:
         place(*root, std::make_shared<Spot>("source", Spot::eRole::Source, 0xFF3060C0), "source", 0);
         place(*root, std::make_shared<Spot>("taker", Spot::eRole::Taker, 0xFF30A040), "taker", 100);
         place(*root, std::make_shared<Spot>("refuser", Spot::eRole::Refuser, 0xFFC03030), "refuser", 200);
+        for (int i = 0; i < g_fillers; ++i) {
+            auto filler = std::make_shared<Spot>("filler", Spot::eRole::Refuser, 0xFFC04040 + std::uint32_t(i % 64));
+            root->addChild(filler, "filler");
+            filler->setSize(10, 10);
+            filler->setPosition(200 + 10 * (i % 10), 10 * (i / 10 % 10));
+        }
         m_pane->setRoot(root, "root");
 
         UIA::WindowCreateParams params;
@@ -134,5 +143,7 @@ private:
 
 int main(int argc, char** argv)
 {
+    if (argc >= 3 && std::string(argv[1]) == "--filler")
+        g_fillers = std::stoi(argv[2]);
     return Probe::runWidgetProbe<ProbeApplication>(argc, argv, "VWL Drag Probe", false);
 }

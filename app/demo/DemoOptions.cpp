@@ -27,6 +27,8 @@ std::optional<tDemoOptions> parseDemoOptions(const std::vector<std::string>& arg
             }
             options.faults = *faults;
             ++i;
+        } else if (i == 1 && argument.rfind("-", 0) != 0) {
+            // A path or an address for a demonstration already running.
         } else {
             error = "unknown option '" + argument + "'";
             return std::nullopt;
@@ -37,7 +39,7 @@ std::optional<tDemoOptions> parseDemoOptions(const std::vector<std::string>& arg
 
 std::string demoUsage(const std::string& program)
 {
-    std::string usage = "usage: " + program + " [--fault NAME] [--unplugged] [--up-to-date] [--instance NAME]\n"
+    std::string usage = "usage: " + program + " [PATH-OR-ADDRESS] [--fault NAME] [--unplugged] [--up-to-date] [--instance NAME]\n"
                         "The updater's window on a virtual Mixora Q4 Duo (healthy, firmware 0.2.8).\n"
                         "  --fault NAME   make the virtual device misbehave (below)\n"
                         "  --unplugged    start with the device unplugged\n"

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -28,11 +29,11 @@ class DemoWindowTest : public testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(xvfb.running()) << "Xvfb did not start"; }
 
-    std::unique_ptr<UpdaterWindow> startDemo(std::vector<std::string> options)
+    std::unique_ptr<UpdaterWindow> startDemo(std::vector<std::string> options, bool waitForWindow = true)
     {
         // One instance name per test process: runs side by side do not meet.
         options.insert(options.end(), {"--instance", "demo-window-test-" + std::to_string(::getpid())});
-        return std::make_unique<UpdaterWindow>(xvfb, MQ4DUO_DEMO_PROGRAM, options, kDemoTitle);
+        return std::make_unique<UpdaterWindow>(xvfb, MQ4DUO_DEMO_PROGRAM, options, kDemoTitle, waitForWindow);
     }
 
     // The shot of a state: the window's client size, its gutters and what the
@@ -42,7 +43,7 @@ protected:
         const std::string shot = demo.shoot(Testing::screenshotPath(name));
         EXPECT_EQ(demo.width(shot), 627) << name;
         EXPECT_EQ(demo.height(shot), 335) << name;
-        for (const auto& [x, y] : {std::pair{3, 3}, std::pair{3, 200}, std::pair{622, 330}, std::pair{300, 51}})
+        for (const auto& [x, y] : {std::pair{3, 3}, std::pair{3, 200}, std::pair{622, 330}, std::pair{300, 331}})
             EXPECT_EQ(demo.pixel(shot, x, y), gutter) << name << " at " << x << "," << y;
         return shot;
     }
@@ -52,9 +53,15 @@ protected:
         return simplified(demo.read(shot, Testing::kInfoPanel));
     }
 
+    // Inside the button's frame, which OCR would take for letters.
     std::string button(UpdaterWindow& demo, const std::string& shot, const Testing::tBox& place)
     {
-        return simplified(demo.read(shot, place));
+        return simplified(demo.read(shot, {place.x + 6, place.y + 5, place.width - 12, place.height - 10}, 7));
+    }
+
+    std::string field(UpdaterWindow& demo, const std::string& shot, const Testing::tBox& place)
+    {
+        return simplified(demo.read(shot, {place.x + 2, place.y + 1, place.width - 4, place.height - 2}, 7));
     }
 
     UIA::Test::XvfbServer xvfb;
@@ -86,9 +93,9 @@ TEST_F(DemoWindowTest, FromNoDeviceThroughARefusedSwitchToASuccessfulUpdate)
     shot = shootState(*demo, "UpdateAvailable");
     EXPECT_NE(message(*demo, shot).find("a firmware update is available"), std::string::npos) << message(*demo, shot);
     EXPECT_EQ(button(*demo, shot, Testing::kActionPlace), "update");
-    const std::string fields = simplified(demo->read(shot, Testing::kRevisionFields));
-    for (const char* text : {"0 2 9", "0 2 8", "mq4d-000123"})
-        EXPECT_NE(fields.find(text), std::string::npos) << text << " in: " << fields;
+    EXPECT_EQ(field(*demo, shot, Testing::kNewestValue), "0 2 9");
+    EXPECT_EQ(field(*demo, shot, Testing::kInstalledValue), "0 2 8");
+    EXPECT_EQ(field(*demo, shot, Testing::kSerialValue), "mq4d-000123");
 
     demo->click(Testing::kActionPlace);
     ASSERT_TRUE(demo->waitForState("UpdateModeFailed", 40s)) << demo->lastLines();
@@ -107,11 +114,15 @@ TEST_F(DemoWindowTest, FromNoDeviceThroughARefusedSwitchToASuccessfulUpdate)
     ASSERT_TRUE(demo->waitForState("Updating", 40s)) << demo->lastLines();
     shot = shootState(*demo, "Updating");
     EXPECT_NE(message(*demo, shot).find("please stand by"), std::string::npos) << message(*demo, shot);
-    EXPECT_EQ(button(*demo, shot, Testing::kActionPlace), "");
-    EXPECT_EQ(button(*demo, shot, Testing::kQuitPlace), "");
-    const std::string later = demo->shoot(Testing::screenshotPath("Updating-later"));
-    EXPECT_NE(demo->run("compare -metric AE " + shot + " " + later + " -crop 22x22+40+206 null: 2>&1"), "0")
-        << "the wheel turns";
+    EXPECT_TRUE(demo->showsNothingAt(shot, Testing::kActionPlace));
+    EXPECT_TRUE(demo->showsNothingAt(shot, Testing::kQuitPlace));
+    std::set<std::string> wheelFrames;
+    for (int i = 0; i < 6; ++i) {
+        wheelFrames.insert(demo->run("xwd -silent -id " + demo->window() +
+                                     " | convert xwd:- -crop 22x22+40+206 +repage -format %# info:"));
+        std::this_thread::sleep_for(110ms);
+    }
+    EXPECT_GE(wheelFrames.size(), 3u) << "the wheel turns";
 
     // Closing now asks first; No keeps the window and the update.
     ASSERT_TRUE(UIA::Test::sendCloseRequest(xvfb.display(), std::stoul(demo->window())));
@@ -173,7 +184,7 @@ TEST_F(DemoWindowTest, UpToDateWithAboutASecondStartAndAPlainClose)
     EXPECT_NE(message(*demo, shot).find("currently there is no newer firmware"), std::string::npos)
         << message(*demo, shot);
     EXPECT_EQ(button(*demo, shot, Testing::kActionPlace), "quit");
-    EXPECT_EQ(button(*demo, shot, Testing::kQuitPlace), "");
+    EXPECT_TRUE(demo->showsNothingAt(shot, Testing::kQuitPlace));
 
     demo->click(Testing::kAboutButton);
     ASSERT_TRUE(demo->process().waitForLine("about shown")) << demo->lastLines();
@@ -187,9 +198,9 @@ TEST_F(DemoWindowTest, UpToDateWithAboutASecondStartAndAPlainClose)
 
     for (const std::vector<std::string>& extra : {std::vector<std::string>{}, {"/tmp/some/path"},
                                                   {"https://www.example.com/"}}) {
-        auto second = startDemo(extra);
+        auto second = startDemo(extra, false);
         EXPECT_EQ(second->process().waitForExit(15s), 0) << second->lastLines();
-        EXPECT_TRUE(second->window().empty());
+        EXPECT_TRUE(second->findOwnWindow(false).empty()) << "a window of the second process";
         EXPECT_EQ(demo->countWindows(), 1);
     }
 

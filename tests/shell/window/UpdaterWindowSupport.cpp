@@ -27,15 +27,28 @@ std::string escaped(const std::string& title)
 } // namespace
 
 UpdaterWindow::UpdaterWindow(const UIA::Test::XvfbServer& xvfb, const std::string& program,
-                             std::vector<std::string> arguments, const std::string& title)
+                             std::vector<std::string> arguments, const std::string& title, bool waitForWindow)
     : m_display(xvfb.display()), m_title(escaped(title))
 {
     arguments.insert(arguments.begin(), program);
     // x11 and nothing else: a missing display must fail, not fall back.
     m_process = std::make_unique<UIA::Test::ProbeProcess>(
         arguments, std::vector<std::string>{"DISPLAY=" + m_display, "SDL_VIDEODRIVER=x11"});
-    m_window = run("timeout 15 xdotool search --sync --onlyvisible --pid " + std::to_string(m_process->pid()) +
-                   " --name '^" + m_title + "$' | head -1");
+    if (waitForWindow)
+        m_window = findOwnWindow(true);
+}
+
+std::string UpdaterWindow::findOwnWindow(bool wait) const
+{
+    return run(std::string(wait ? "timeout 15 xdotool search --sync" : "xdotool search") + " --all --onlyvisible --pid " +
+               std::to_string(m_process->pid()) + " --name '^" + m_title + "$' | head -1");
+}
+
+bool UpdaterWindow::showsNothingAt(const std::string& shot, const tBox& box) const
+{
+    std::ostringstream geometry;
+    geometry << box.width << "x" << box.height << "+" << box.x << "+" << box.y;
+    return run("convert " + shot + " -crop " + geometry.str() + " +repage -format %k info:") == "1";
 }
 
 int UpdaterWindow::countWindows() const
@@ -63,13 +76,13 @@ std::string UpdaterWindow::shoot(const std::string& path) const
     return path;
 }
 
-std::string UpdaterWindow::read(const std::string& shot, const tBox& box) const
+std::string UpdaterWindow::read(const std::string& shot, const tBox& box, int pageMode) const
 {
     const std::string crop = shot + ".crop.png";
     std::ostringstream geometry;
     geometry << box.width << "x" << box.height << "+" << box.x << "+" << box.y;
     run("convert " + shot + " -crop " + geometry.str() + " +repage -resize 400% -colorspace Gray " + crop);
-    const std::string text = run("tesseract " + crop + " - --psm 6 2>/dev/null");
+    const std::string text = run("tesseract " + crop + " - --psm " + std::to_string(pageMode) + " 2>/dev/null");
     std::filesystem::remove(crop);
     return text;
 }
@@ -104,7 +117,8 @@ bool UpdaterWindow::clickBoxButton(unsigned long box, const std::string& label) 
 {
     const std::string id = std::to_string(box);
     const std::string shot = std::filesystem::temp_directory_path() / ("updater-box-" + id + ".png");
-    run("xwd -silent -id " + id + " | convert xwd:- -resize 300% " + shot);
+    // Light text on grey buttons: inverted and made black and white.
+    run("xwd -silent -id " + id + " | convert xwd:- -resize 400% -colorspace Gray -negate -threshold 50% " + shot);
     // Word boxes: level page block par line word left top width height conf text.
     const std::string words = run("tesseract " + shot + " - --psm 11 tsv 2>/dev/null");
     std::filesystem::remove(shot);
@@ -116,8 +130,8 @@ bool UpdaterWindow::clickBoxButton(unsigned long box, const std::string& label) 
             field.push_back(f);
         if (field.size() < 12 || simplified(field[11]) != simplified(label))
             continue;
-        const int x = (std::stoi(field[6]) + std::stoi(field[8]) / 2) / 3;
-        const int y = (std::stoi(field[7]) + std::stoi(field[9]) / 2) / 3;
+        const int x = (std::stoi(field[6]) + std::stoi(field[8]) / 2) / 4;
+        const int y = (std::stoi(field[7]) + std::stoi(field[9]) / 2) / 4;
         run("xdotool mousemove --window " + id + " " + std::to_string(x) + " " + std::to_string(y) +
             " sleep 0.15 click 1");
         return true;
@@ -129,8 +143,7 @@ bool UpdaterWindow::windowGone(std::chrono::milliseconds limit) const
 {
     const auto deadline = std::chrono::steady_clock::now() + limit;
     while (std::chrono::steady_clock::now() < deadline) {
-        if (run("xwininfo -id " + m_window + " >/dev/null 2>&1 && xwininfo -id " + m_window +
-                " | grep -c IsViewable") != "1")
+        if (run("xwininfo -id " + m_window + " 2>/dev/null | grep -c IsViewable") != "1")
             return true;
         std::this_thread::sleep_for(20ms);
     }

@@ -27,7 +27,11 @@ inline constexpr tBox kQuitPlace{382, 280, 105, 33};
 inline constexpr tBox kInfoPanel{28, 185, 570, 71};
 inline constexpr tBox kWheel{40, 206, 22, 22};
 inline constexpr tBox kAboutButton{579, 18, 29, 21};
-inline constexpr tBox kRevisionFields{28, 75, 430, 92};
+// The revision bar at (38, 85): rows 18 high, 9 apart; values 100 wide, the
+// serial number 200.
+inline constexpr tBox kNewestValue{38, 85, 100, 18};
+inline constexpr tBox kInstalledValue{38, 112, 100, 18};
+inline constexpr tBox kSerialValue{38, 139, 200, 18};
 
 struct tRgb {
     int r = -1, g = -1, b = -1;
@@ -36,15 +40,20 @@ struct tRgb {
 
 class UpdaterWindow {
 public:
+    // Waits for the program's window unless told not to.
     UpdaterWindow(const UIA::Test::XvfbServer& xvfb, const std::string& program, std::vector<std::string> arguments,
-                  const std::string& title);
+                  const std::string& title, bool waitForWindow = true);
 
     UIA::Test::ProbeProcess& process() { return *m_process; }
     // Empty when no window with the title showed up in time.
     const std::string& window() const { return m_window; }
     std::string run(const std::string& command) const { return UIA::Test::runOnDisplay(m_display, command); }
-    // Windows of this title now visible.
+    // Windows of this title now visible, of any process.
     int countWindows() const;
+    // This process's visible window of the title; empty when none.
+    std::string findOwnWindow(bool wait) const;
+    // True when the box of the shot is one colour: no button, no text.
+    bool showsNothingAt(const std::string& shot, const tBox& box) const;
 
     void click(int x, int y) const;
     void click(const tBox& box) const { click(box.centreX(), box.centreY()); }
@@ -52,8 +61,9 @@ public:
     void parkPointer() const;
     // The client area as a PNG file; parks the pointer first.
     std::string shoot(const std::string& path) const;
-    // The text in the box of a screenshot, upscaled four times.
-    std::string read(const std::string& shot, const tBox& box) const;
+    // The text in the box of a screenshot, upscaled four times; page mode
+    // 6 a block of text, 7 one line.
+    std::string read(const std::string& shot, const tBox& box, int pageMode = 6) const;
     tRgb pixel(const std::string& shot, int x, int y) const;
     int width(const std::string& shot) const;
     int height(const std::string& shot) const;

@@ -15,14 +15,9 @@ for program in "$probe" "$bare"; do
   [[ -x $program ]] || { echo "missing $program (build uia_window_probe and bare_sdl_window)" >&2; exit 1; }
 done
 
-exec 3< <(Xvfb -displayfd 4 -screen 0 1024x768x24 -nolisten tcp 4>&1 >/dev/null 2>&1 & echo "pid $!")
-read -r _ xvfb_pid <&3
-read -r display <&3
-trap 'kill "$xvfb_pid"; wait "$xvfb_pid" 2>/dev/null || true' EXIT
-export DISPLAY=":$display" SDL_VIDEODRIVER=x11
+source "$(dirname "${BASH_SOURCE[0]}")/xvfb.sh"
 
 first_frame() { "$@" | awk '/^first-frame/ { print $2; exit }'; }
-median() { sort -n | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
 framework_times=()
 bare_times=()

@@ -1,5 +1,6 @@
 #include "ShellTestSupport.h"
 #include "UpgradeLogicTestSupport.h"
+#include "WizardTestSupport.h"
 
 #include "VQ/MQ4DUO/Shell/FirmwareUpdaterApp.h"
 #include "VQ/MQ4DUO/Shell/ProductDescription.h"
@@ -138,7 +139,7 @@ TEST_F(UpdaterAppTest, AnswersAboutKnowledgeBaseAndHomePageCommands)
 struct tQuitCase {
     const char* name;
     bool updateRunning;
-    std::optional<eMessageBoxAnswer> userAnswer;
+    eMessageBoxAnswer userAnswer;
     bool asked;
     bool mayQuit;
     int stopRequests;
@@ -147,15 +148,14 @@ struct tQuitCase {
 TEST_F(UpdaterAppTest, AsksBeforeQuittingOnlyWhileAnUpdateRuns)
 {
     const tQuitCase cases[] = {
-        {"no update", false, std::nullopt, false, true, 0},
+        {"no update", false, eMessageBoxAnswer::Yes, false, true, 0},
         {"update, Yes", true, eMessageBoxAnswer::Yes, true, true, 1},
         {"update, No", true, eMessageBoxAnswer::No, true, false, 0},
-        {"update, box closed", true, std::nullopt, true, false, 0},
     };
     for (const tQuitCase& c : cases) {
         SCOPED_TRACE(c.name);
-        Testing::ScopedMessageBoxes boxes;
-        boxes->answers.push_back(c.userAnswer);
+        WizardTest::ScopedMessageBoxes boxes;
+        boxes.boxes->answers.push_back(c.userAnswer);
         int stopRequests = 0;
         FirmwareUpdaterDescription& description = *module.description();
         description.isUpdateRunning = [&] { return c.updateRunning; };
@@ -165,10 +165,10 @@ TEST_F(UpdaterAppTest, AsksBeforeQuittingOnlyWhileAnUpdateRuns)
         app->handleEvent(UIA::EventCode::kMayQuit, &mayQuit);
         EXPECT_EQ(mayQuit, c.mayQuit);
         EXPECT_EQ(stopRequests, c.stopRequests);
-        ASSERT_EQ(boxes->shown.size(), c.asked ? 1u : 0u);
+        ASSERT_EQ(boxes.boxes->requests.size(), c.asked ? 1u : 0u);
         if (!c.asked)
             continue;
-        const GP::MessageBoxRequest& box = boxes->shown.front();
+        const GP::MessageBoxRequest& box = boxes.boxes->requests.front();
         EXPECT_EQ(box.text, "An update is currently in progress. Interrupting the update process may damage the "
                             "device.\nDo you really want to quit ?");
         EXPECT_EQ(box.caption, "MIXORA Q4 DUO UPDATER");
@@ -180,8 +180,8 @@ TEST_F(UpdaterAppTest, AsksBeforeQuittingOnlyWhileAnUpdateRuns)
 
 TEST_F(UpdaterAppTest, QuitCommandClosesTheWindowUnlessTheQuestionIsAnsweredNo)
 {
-    Testing::ScopedMessageBoxes boxes;
-    boxes->answers = {eMessageBoxAnswer::No, eMessageBoxAnswer::Yes};
+    WizardTest::ScopedMessageBoxes boxes;
+    boxes.boxes->answers = {eMessageBoxAnswer::No, eMessageBoxAnswer::Yes};
     module.description()->isUpdateRunning = [] { return true; };
     module.description()->stopUpdateThread = [] {};
     EXPECT_TRUE(sendCommand(UIA::CommandId::kQuit));

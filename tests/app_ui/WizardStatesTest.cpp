@@ -157,14 +157,6 @@ tView failedView(int error, std::string installedState = "neutral", std::string 
             "false/true", fields};
 }
 
-auto withDevice(const char* installed)
-{
-    return [installed](FakeDevice& d) {
-        d.installed = installed;
-        d.findAnswers = {true};
-    };
-}
-
 TEST(WizardStates, TransitionsShowEverythingTheirStateSets)
 {
     using enum eStep;
@@ -304,12 +296,7 @@ TEST(WizardStates, TransitionsShowEverythingTheirStateSets)
 struct UpdatingScene : WizardScene {
     UpdatingScene()
     {
-        withDevice("0.2.8")(device);
-        device.enterAnswers = {true};
-        device.startAnswers = {true};
-        start();
-        click("FirmwareUpdaterButtonAction");
-        EXPECT_EQ(wizard->state(), State::Updating);
+        driveTo(*this, State::Updating);
         device.calls.clear();
     }
     int finds() const { return int(std::count(device.calls.begin(), device.calls.end(), "find")); }

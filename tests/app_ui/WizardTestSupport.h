@@ -209,4 +209,38 @@ struct WizardScene {
     }
 };
 
+// A device that is connected at start with this revision.
+inline auto withDevice(const char* installed)
+{
+    return [installed](FakeDevice& d) {
+        d.installed = installed;
+        d.findAnswers = {true};
+    };
+}
+
+// Brings a started scene into the state along the path a user takes.
+inline void driveTo(WizardScene& scene, UpdateWizardMainWidget::eState state)
+{
+    using State = UpdateWizardMainWidget::eState;
+    FakeDevice& d = scene.device;
+    if (state != State::ConnectDevice)
+        withDevice(state == State::UpToDate ? "0.2.9" : "0.2.8")(d);
+    const bool updates = state == State::Updating || state == State::Succeeded || state == State::Failed;
+    d.enterAnswers = {updates};
+    d.startAnswers = {updates};
+    scene.start();
+    if (state == State::UpdateModeFailed || updates)
+        scene.click("FirmwareUpdaterButtonAction");
+    if (state == State::Succeeded) {
+        *d.slot = 1;
+        d.installed = "0.2.9";
+        d.findAnswers = {true};
+        scene.tick();
+    } else if (state == State::Failed) {
+        *d.slot = -2;
+        scene.tick();
+    }
+    EXPECT_EQ(scene.wizard->state(), state);
+}
+
 } // namespace VQ::MQ4DUO::WizardTest

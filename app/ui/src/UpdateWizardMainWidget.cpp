@@ -202,4 +202,20 @@ void UpdateWizardMainWidget::hideAbout() { m_overlay->setVisible(false); }
 
 bool UpdateWizardMainWidget::aboutShown() const { return m_overlay->isVisible(); }
 
+void UpdateWizardMainWidget::afterLayout()
+{
+    Bar::afterLayout();
+    // The About panel is styled only once shown: its outer margins count
+    // from the pass after showAbout on.
+    if (aboutShown())
+        stackFromLeft(*m_overlay);
+    const std::int32_t h = m_infoLabel->height();
+    if (h == 0)
+        return;
+    const std::int32_t free = m_infoPanel->height() - h;
+    // Halving that rounds down, also for a text taller than the panel.
+    const std::int32_t top = (free >= 0 ? free / 2 : (free - 1) / 2) - m_infoLabel->margin().top;
+    m_infoLabel->setPosition(0, top);
+}
+
 } // namespace VQ::MQ4DUO

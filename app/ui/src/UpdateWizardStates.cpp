@@ -276,16 +276,4 @@ void UpdateWizardMainWidget::onQuit()
         application->quit();
 }
 
-void UpdateWizardMainWidget::afterLayout()
-{
-    Bar::afterLayout();
-    const std::int32_t h = m_infoLabel->height();
-    if (h == 0)
-        return;
-    const std::int32_t free = m_infoPanel->height() - h;
-    // Halving that rounds down, also for a text taller than the panel.
-    const std::int32_t top = (free >= 0 ? free / 2 : (free - 1) / 2) - m_infoLabel->margin().top;
-    m_infoLabel->setPosition(0, top);
-}
-
 } // namespace VQ::MQ4DUO

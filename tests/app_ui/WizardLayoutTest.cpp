@@ -247,8 +247,7 @@ TEST_F(WizardLayout, AboutCoversTheWindowWithTheSpecifiedMargins)
 {
     LayoutScene scene;
     driveTo(scene, State::ConnectDevice);
-    scene.pane.update();
-    scene.wizard->showAbout();
+    scene.clickOn(at(*scene.wizard, "FirmwareUpdaterTitlePanel/FirmwareUpdaterTitlePanelAbout"));
     ASSERT_TRUE(scene.wizard->aboutShown());
     scene.render("About");
     scene.expectRects(kFixedRects);
@@ -268,15 +267,7 @@ TEST_F(WizardLayout, AboutCoversTheWindowWithTheSpecifiedMargins)
     // A click anywhere closes it, also on the About texts.
     const VWL::Rect title = scene.rectOf(kAbout + "FirmwareUpdaterAboutTitle");
     EXPECT_EQ(scene.pane.widgetAt(title.x + 5, title.y + 5), &overlay);
-    UIA::tButtonRecord click{};
-    click.x = title.x + 5;
-    click.y = title.y + 5;
-    click.button = 1;
-    scene.pane.mouseMove(click.x, click.y, 0);
-    click.kind = UIA::ButtonKind::kPress;
-    scene.pane.mouseButton(click);
-    click.kind = UIA::ButtonKind::kRelease;
-    scene.pane.mouseButton(click);
+    scene.clickOn(at(*scene.wizard, kAbout + "FirmwareUpdaterAboutTitle"));
     EXPECT_FALSE(scene.wizard->aboutShown());
     scene.render("AboutClosed");
     EXPECT_EQ(scene.picture.pixel(3, 3), kGutter);

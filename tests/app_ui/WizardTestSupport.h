@@ -202,11 +202,24 @@ struct WizardScene {
     {
         return static_cast<VWL::Button&>(at(*wizard, std::string("FirmwareUpdaterBodyPanel/FirmwareUpdaterButtonPanel/") + id));
     }
-    void click(const char* id)
+    // A left click in the middle of the widget, through the pane.
+    void clickOn(VWL::Widget& widget)
     {
-        button(id).clicked.emit(nullptr);
+        pane.update();
+        const VWL::Rect r = widget.visibleRect();
+        UIA::tButtonRecord record;
+        record.x = r.x + r.width / 2;
+        record.y = r.y + r.height / 2;
+        record.button = UIA::MouseButton::kLeft;
+        pane.mouseMove(record.x, record.y, 0);
+        record.kind = UIA::ButtonKind::kPress;
+        pane.mouseButton(record);
+        record.kind = UIA::ButtonKind::kRelease;
+        pane.mouseButton(record);
+        pane.mouseLeave();
         pane.update();
     }
+    void click(const char* id) { clickOn(button(id)); }
 };
 
 // A device that is connected at start with this revision.

@@ -2,6 +2,8 @@
 // off-screen into a 627 x 335 back buffer: a full restyle, layout and paint
 // in each state and with About, and one step of the progress wheel with the
 // repaint it causes.
+#include "FakeDeviceOperations.h"
+
 #include "VQ/MQ4DUO/EmbeddedResources.h"
 #include "VQ/MQ4DUO/UI/UpdateWizardMainWidget.h"
 #include "VQ/UIA/Picture/Picture.h"
@@ -21,54 +23,30 @@ constexpr std::int32_t kHeight = 335;
 // State numbers, then About over ConnectDevice.
 constexpr int kAbout = 7;
 
-FirmwareUpdaterDescription description()
-{
-    FirmwareUpdaterDescription d;
-    d.deviceName = "Mixora Q4 Duo";
-    d.productCode = "MQ4DUO";
-    d.displayName = "MQ4DUO Updater";
-    d.title = "MIXORA Q4 DUO UPDATER";
-    d.copyright = "(c) 2026";
-    d.version = "3.22.1";
-    d.contributorLines = {"A. Author, B. Author", "C. Author", "D. Author", "E. Author", ""};
-    return d;
-}
-
 // A device whose answers lead the wizard into one state.
 struct tScene {
     VWL::Pane pane;
-    FirmwareUpdaterDescription texts = description();
+    FirmwareUpdaterDescription texts = WizardTest::testDescription();
     UpdateWizardMainWidgetPtr wizard = UpdateWizardMainWidget::create(texts);
+    WizardTest::FakeDevice device;
     UIA::Picture picture;
-    tUpdateResultSlot* slot = nullptr;
-    bool present = false;
-    std::string installed;
 
     explicit tScene(int target)
     {
         pane.setRoot(wizard, "FirmwareUpdaterMainWidget");
-        const bool found = target != State::ConnectDevice && target != kAbout;
         const bool updates = target == State::Updating || target == State::Succeeded || target == State::Failed;
-        installed = target == State::UpToDate ? "0.2.9" : "0.2.8";
-        wizard->setOperations(
-            [this, found] { return present = found; }, [updates] { return updates; }, [] { return false; },
-            [this, updates](tUpdateResultSlot& result) {
-                slot = &result;
-                return updates;
-            },
-            [this](VHL2::USBDeviceInfo& info, std::string& current, std::string& newest, bool& needed) {
-                if (present) {
-                    info.serialNumber = "MQ4D-000123";
-                    current = installed;
-                }
-                newest = "0.2.9";
-                needed = current != newest;
-            });
+        if (target != State::ConnectDevice && target != kAbout)
+            device.findAnswers = {true};
+        device.installed = target == State::UpToDate ? "0.2.9" : "0.2.8";
+        device.enterAnswers = {updates};
+        device.startAnswers = {updates};
+        device.install(*wizard);
         if (target == State::UpdateModeFailed || updates)
             wizard->onAction();
         if (target == State::Succeeded || target == State::Failed) {
-            installed = "0.2.9";
-            *slot = target == State::Succeeded ? 1 : -2;
+            device.installed = "0.2.9";
+            device.findAnswers = {true};
+            *device.slot = target == State::Succeeded ? 1 : -2;
             pane.tick();
         }
         pane.update();
@@ -99,7 +77,13 @@ void BM_FullRender(benchmark::State& state)
 {
     setUpLibrary();
     {
-        tScene scene(int(state.range(0)));
+        const int target = int(state.range(0));
+        tScene scene(target);
+        if (scene.wizard->state() != (target == kAbout ? State::ConnectDevice : State(target))) {
+            state.SkipWithError("the wizard did not reach the state");
+            VWL::exitWidgetLibrary();
+            return;
+        }
         for (auto _ : state) {
             markEverything(*scene.wizard);
             scene.pane.update();

@@ -52,7 +52,6 @@
 #include "PngFile.h"
 #include "WizardTestSupport.h"
 
-#include "VQ/GP/ResourceRegistry.h"
 #include "VQ/UIA/Picture/Picture.h"
 #include "VQ/VWL/Widget/Label.h"
 
@@ -187,23 +186,7 @@ const char* stateName(State state)
     return names[state];
 }
 
-// Until the window's pictures are embedded the sizes above cannot hold.
-class WizardLayout : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        registerEmbeddedResources();
-        for (const char* name : {"BG_HEADER_FU.PNG", "LOGO_VQ.PNG", "BG_INNER_FU.PNG", "BG_CONTENT.PNG",
-                                 "TEXT_DISPLAY.PNG", "DEVICE.PNG", "BG_STATUS.PNG", "ICON_BIG_STATUS.PNG",
-                                 "BUSYWHEEL.PNG", "BUTTON_FORWARD_FU.PNG", "BUTTON_FORWARD_FOCUS_FU.PNG",
-                                 "BG_OVERLAY_FU.PNG"}) {
-            if (!GP::ResourceRegistry::instance().find("PICTURE", name))
-                GTEST_SKIP() << name << " is not embedded yet";
-        }
-    }
-};
-
-TEST_F(WizardLayout, EveryStateLaysOutAsWorkedOutByHand)
+TEST(WizardLayout, EveryStateLaysOutAsWorkedOutByHand)
 {
     for (int s = State::ConnectDevice; s <= State::Failed; ++s) {
         const auto state = State(s);
@@ -243,7 +226,7 @@ TEST_F(WizardLayout, EveryStateLaysOutAsWorkedOutByHand)
     }
 }
 
-TEST_F(WizardLayout, AboutCoversTheWindowWithTheSpecifiedMargins)
+TEST(WizardLayout, AboutCoversTheWindowWithTheSpecifiedMargins)
 {
     LayoutScene scene;
     driveTo(scene, State::ConnectDevice);
@@ -275,7 +258,7 @@ TEST_F(WizardLayout, AboutCoversTheWindowWithTheSpecifiedMargins)
 
 // One to five lines, each centred in the information panel: the rows with
 // ink lie symmetric around the panel's middle (185 + 71 / 2).
-TEST_F(WizardLayout, MessagesOfOneToFiveLinesAreCentred)
+TEST(WizardLayout, MessagesOfOneToFiveLinesAreCentred)
 {
     LayoutScene blank;
     driveTo(blank, State::ConnectDevice);
@@ -320,7 +303,7 @@ TEST_F(WizardLayout, MessagesOfOneToFiveLinesAreCentred)
 }
 
 // Serial numbers and revisions of any length or script stay in their fields.
-TEST_F(WizardLayout, OddSerialsAndRevisionsStayInsideTheirFields)
+TEST(WizardLayout, OddSerialsAndRevisionsStayInsideTheirFields)
 {
     LayoutScene blank;
     blank.device.serial = "";

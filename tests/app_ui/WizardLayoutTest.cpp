@@ -256,6 +256,20 @@ TEST(WizardLayout, AboutCoversTheWindowWithTheSpecifiedMargins)
     EXPECT_EQ(scene.picture.pixel(3, 3), kGutter);
 }
 
+// Asked for before the first pass has styled and sized anything (the
+// application's About command can come that early), About still covers the
+// wizard as it is once laid out.
+TEST(WizardLayout, AboutBeforeTheFirstPassCoversTheLaidOutWizard)
+{
+    LayoutScene scene;
+    scene.device.install(*scene.wizard);
+    scene.wizard->showAbout();
+    scene.render("AboutEarly");
+    scene.expectRects(kAboutRects);
+    EXPECT_EQ(at(*scene.wizard, "FirmwareUpdaterOverlay").margin(), (VWL::Margins{89, 31, 89, 31}));
+    EXPECT_EQ(scene.picture.pixel(3, 3), kGutterUnderAbout);
+}
+
 // One to five lines, each centred in the information panel: the rows with
 // ink lie symmetric around the panel's middle (185 + 71 / 2).
 TEST(WizardLayout, MessagesOfOneToFiveLinesAreCentred)
@@ -320,6 +334,7 @@ TEST(WizardLayout, OddSerialsAndRevisionsStayInsideTheirFields)
          "\xCE\xB1\xCE\xB2\xCE\xB3",
          "65535.255.255"},
     };
+    int number = 0;
     for (const auto& [serialText, revision] : cases) {
         SCOPED_TRACE(serialText);
         LayoutScene scene;
@@ -328,7 +343,7 @@ TEST(WizardLayout, OddSerialsAndRevisionsStayInsideTheirFields)
         driveTo(scene, State::ConnectDevice);
         scene.device.findAnswers = {true};
         scene.click("FirmwareUpdaterButtonAction");
-        scene.render("Fields");
+        scene.render("Fields" + std::to_string(++number));
         int inside = 0;
         for (std::int32_t y = 0; y < kClientHeight; ++y) {
             for (std::int32_t x = 0; x < kClientWidth; ++x) {

@@ -6,6 +6,7 @@
 #include "VQ/VWL/Widget/Label.h"
 
 #include <algorithm>
+#include <deque>
 #include <functional>
 
 namespace VQ::MQ4DUO {
@@ -139,6 +140,19 @@ void run(WizardScene& scene, eStep step)
     }
 }
 
+// A connected device at 0.2.8 and the answers of its operations in order:
+// searches, switches to DFU mode, switches again, thread starts.
+auto oldDevice(std::deque<bool> finds, std::deque<bool> enters, std::deque<bool> reenters, std::deque<bool> starts)
+{
+    return [=](FakeDevice& d) {
+        d.installed = "0.2.8";
+        d.findAnswers = finds;
+        d.enterAnswers = enters;
+        d.reenterAnswers = reenters;
+        d.startAnswers = starts;
+    };
+}
+
 const tView kConnectView{kConnect, "info/error", "RESCAN", "QUIT", "", true, true, false, "true/false",
                          "0.2.9 - -"};
 const tView kUpToDateView{kUpToDate, "ok/ok", "<disabled> (hidden)", "QUIT", "success", false, true, false,
@@ -151,18 +165,11 @@ const tView kUpdatingView{kUpdating, "info/error", "<disabled> (hidden)", "QUIT 
 const tView kModeFailedView{kModeFailed, "error/error", "RETRY", "QUIT", "neutral", false, true, false, "true/false",
                             "0.2.9 0.2.8 MQ4D-000123"};
 
-tView failedView(int error, std::string installedState = "neutral", std::string fields = "0.2.9 0.2.8 MQ4D-000123")
+// After the download started: the installed revision stays "neutral".
+tView failedView(int error)
 {
-    return {failedMessage(error), "error/error", "<disabled> (hidden)", "QUIT", installedState, false, true, false,
-            "false/true", fields};
-}
-
-auto withDevice(const char* installed)
-{
-    return [installed](FakeDevice& d) {
-        d.installed = installed;
-        d.findAnswers = {true};
-    };
+    return {failedMessage(error), "error/error", "<disabled> (hidden)", "QUIT", "neutral", false, true, false,
+            "false/true", "0.2.9 0.2.8 MQ4D-000123"};
 }
 
 TEST(WizardStates, TransitionsShowEverythingTheirStateSets)
@@ -189,99 +196,62 @@ TEST(WizardStates, TransitionsShowEverythingTheirStateSets)
          kModeFailedView,
          {"read", "find", "read", "enter"}},
         {"UPDATE starts the download",
-         [](FakeDevice& d) {
-             withDevice("0.2.8")(d);
-             d.enterAnswers = {true};
-             d.startAnswers = {true};
-         },
+         oldDevice({true}, {true}, {}, {true}),
          {Action},
          State::Updating,
          kUpdatingView,
          {"read", "find", "read", "enter", "start"}},
         {"UPDATE, the thread refuses to start",
-         [](FakeDevice& d) {
-             withDevice("0.2.8")(d);
-             d.enterAnswers = {true};
-         },
+         oldDevice({true}, {true}, {}, {}),
          {Action},
          State::Failed,
          failedView(-1),
          {"read", "find", "read", "enter", "start"}},
         {"RETRY after a power-cycle: re-entering succeeds",
-         [](FakeDevice& d) {
-             withDevice("0.2.8")(d);
-             d.enterAnswers = {false};
-             d.reenterAnswers = {true};
-             d.startAnswers = {true};
-         },
+         oldDevice({true}, {false}, {true}, {true}),
          {Action, Action},
          State::Updating,
          kUpdatingView,
          {"read", "find", "read", "enter", "reenter", "start"}},
         {"RETRY: re-entering fails, a new search and switch succeed",
-         [](FakeDevice& d) {
-             withDevice("0.2.8")(d);
-             d.findAnswers = {true, true};
-             d.enterAnswers = {false, true};
-             d.startAnswers = {true};
-         },
+         oldDevice({true, true}, {false, true}, {}, {true}),
          {Action, Action},
          State::Updating,
          kUpdatingView,
          {"read", "find", "read", "enter", "reenter", "find", "enter", "start"}},
         {"RETRY without the device stays",
-         [](FakeDevice& d) { withDevice("0.2.8")(d); },
+         withDevice("0.2.8"),
          {Action, Action},
          State::UpdateModeFailed,
          kModeFailedView,
          {"read", "find", "read", "enter", "reenter", "find"}},
         {"RETRY: found again but the switch fails again",
-         [](FakeDevice& d) {
-             withDevice("0.2.8")(d);
-             d.findAnswers = {true, true};
-         },
+         oldDevice({true, true}, {}, {}, {}),
          {Action, Action},
          State::UpdateModeFailed,
          kModeFailedView,
          {"read", "find", "read", "enter", "reenter", "find", "enter"}},
         {"RETRY, the thread refuses to start",
-         [](FakeDevice& d) {
-             withDevice("0.2.8")(d);
-             d.enterAnswers = {false};
-             d.reenterAnswers = {true};
-         },
+         oldDevice({true}, {false}, {true}, {}),
          {Action, Action},
          State::Failed,
          failedView(-1),
          {"read", "find", "read", "enter", "reenter", "start"}},
         {"the download fails",
-         [](FakeDevice& d) {
-             withDevice("0.2.8")(d);
-             d.enterAnswers = {true};
-             d.startAnswers = {true};
-         },
+         oldDevice({true}, {true}, {}, {true}),
          {Action, Tick, Tick, ResultMinus2, Tick},
          State::Failed,
          failedView(-2),
          {"read", "find", "read", "enter", "start"}},
         {"the device comes back with the image's revision",
-         [](FakeDevice& d) {
-             withDevice("0.2.8")(d);
-             d.enterAnswers = {true};
-             d.startAnswers = {true};
-         },
+         oldDevice({true}, {true}, {}, {true}),
          {Action, Tick, Result1, DeviceBackCurrent, Tick},
          State::Succeeded,
          {kSucceeded, "ok/ok", "<disabled> (hidden)", "FINISH", "success", false, true, false, "false/true",
           "0.2.9 0.2.9 MQ4D-000123"},
          {"read", "find", "read", "enter", "start", "find", "read"}},
         {"the device comes back with the old revision",
-         [](FakeDevice& d) {
-             withDevice("0.2.8")(d);
-             d.findAnswers = {true, true};
-             d.enterAnswers = {true};
-             d.startAnswers = {true};
-         },
+         oldDevice({true, true}, {true}, {}, {true}),
          {Action, Result1, Tick, Tick},
          State::Failed,
          failedView(1),
@@ -304,12 +274,7 @@ TEST(WizardStates, TransitionsShowEverythingTheirStateSets)
 struct UpdatingScene : WizardScene {
     UpdatingScene()
     {
-        withDevice("0.2.8")(device);
-        device.enterAnswers = {true};
-        device.startAnswers = {true};
-        start();
-        click("FirmwareUpdaterButtonAction");
-        EXPECT_EQ(wizard->state(), State::Updating);
+        driveTo(*this, State::Updating);
         device.calls.clear();
     }
     int finds() const { return int(std::count(device.calls.begin(), device.calls.end(), "find")); }

@@ -1,6 +1,8 @@
 #pragma once
 // The wizard in a pane under the updater's stylesheet, with device
 // operations scripted by the test and a log of the calls they received.
+#include "FakeDeviceOperations.h"
+
 #include "VQ/MQ4DUO/EmbeddedResources.h"
 #include "VQ/GP/MessageBox.h"
 #include "VQ/MQ4DUO/UI/UpdateWizardMainWidget.h"
@@ -15,85 +17,6 @@
 #include <vector>
 
 namespace VQ::MQ4DUO::WizardTest {
-
-inline FirmwareUpdaterDescription testDescription()
-{
-    FirmwareUpdaterDescription d;
-    d.deviceName = "Mixora Q4 Duo";
-    d.productCode = "MQ4DUO";
-    d.displayName = "MQ4DUO Updater";
-    d.title = "MIXORA Q4 DUO UPDATER";
-    d.copyright = "(c) 2026";
-    d.version = "3.22.1";
-    d.contributorLines = {"Ada, Ben", "Cleo, Dan", "Eve, Finn", "Gus, Hana", ""};
-    d.windowTitle = d.displayName;
-    d.instanceId = "test";
-    return d;
-}
-
-// The five operations the wizard calls, answering from queues; an empty
-// queue answers false. Every call is logged by name.
-struct FakeDevice {
-    std::deque<bool> findAnswers;
-    std::deque<bool> enterAnswers;
-    std::deque<bool> reenterAnswers;
-    std::deque<bool> startAnswers;
-    // Written into the slot when startUpdate answers false.
-    std::int32_t refusedResult = -1;
-    tUpdateResultSlot* slot = nullptr;
-    std::string installed = "0.2.8";
-    std::string newest = "0.2.9";
-    std::string serial = "MQ4D-000123";
-    std::vector<std::string> calls;
-    // The last search found the device.
-    bool present = false;
-
-    static bool next(std::deque<bool>& answers)
-    {
-        if (answers.empty())
-            return false;
-        const bool answer = answers.front();
-        answers.pop_front();
-        return answer;
-    }
-
-    void install(UpdateWizardMainWidget& wizard)
-    {
-        wizard.setOperations(
-            [this] {
-                calls.push_back("find");
-                present = next(findAnswers);
-                return present;
-            },
-            [this] {
-                calls.push_back("enter");
-                return next(enterAnswers);
-            },
-            [this] {
-                calls.push_back("reenter");
-                return next(reenterAnswers);
-            },
-            [this](tUpdateResultSlot& result) {
-                calls.push_back("start");
-                slot = &result;
-                const bool started = next(startAnswers);
-                if (!started)
-                    result = refusedResult;
-                return started;
-            },
-            [this](VHL2::USBDeviceInfo& info, std::string& installedRevision, std::string& newestRevision,
-                   bool& updateNeeded) {
-                calls.push_back("read");
-                // The logic reports nothing of a device it has not found.
-                if (present) {
-                    info.serialNumber = serial;
-                    installedRevision = installed;
-                }
-                newestRevision = newest;
-                updateNeeded = installedRevision != newest;
-            });
-    }
-};
 
 // The widget library with the updater's stylesheet selected, for one test.
 class WidgetLibrary {
@@ -202,11 +125,58 @@ struct WizardScene {
     {
         return static_cast<VWL::Button&>(at(*wizard, std::string("FirmwareUpdaterBodyPanel/FirmwareUpdaterButtonPanel/") + id));
     }
-    void click(const char* id)
+    // A left click in the middle of the widget, through the pane.
+    void clickOn(VWL::Widget& widget)
     {
-        button(id).clicked.emit(nullptr);
+        pane.update();
+        const VWL::Rect r = widget.visibleRect();
+        UIA::tButtonRecord record;
+        record.x = r.x + r.width / 2;
+        record.y = r.y + r.height / 2;
+        record.button = UIA::MouseButton::kLeft;
+        pane.mouseMove(record.x, record.y, 0);
+        record.kind = UIA::ButtonKind::kPress;
+        pane.mouseButton(record);
+        record.kind = UIA::ButtonKind::kRelease;
+        pane.mouseButton(record);
+        pane.mouseLeave();
         pane.update();
     }
+    void click(const char* id) { clickOn(button(id)); }
 };
+
+// A device that is connected at start with this revision.
+inline auto withDevice(const char* installed)
+{
+    return [installed](FakeDevice& d) {
+        d.installed = installed;
+        d.findAnswers = {true};
+    };
+}
+
+// Brings a started scene into the state along the path a user takes.
+inline void driveTo(WizardScene& scene, UpdateWizardMainWidget::eState state)
+{
+    using State = UpdateWizardMainWidget::eState;
+    FakeDevice& d = scene.device;
+    if (state != State::ConnectDevice)
+        withDevice(state == State::UpToDate ? "0.2.9" : "0.2.8")(d);
+    const bool updates = state == State::Updating || state == State::Succeeded || state == State::Failed;
+    d.enterAnswers = {updates};
+    d.startAnswers = {updates};
+    scene.start();
+    if (state == State::UpdateModeFailed || updates)
+        scene.click("FirmwareUpdaterButtonAction");
+    if (state == State::Succeeded) {
+        *d.slot = 1;
+        d.installed = "0.2.9";
+        d.findAnswers = {true};
+        scene.tick();
+    } else if (state == State::Failed) {
+        *d.slot = -2;
+        scene.tick();
+    }
+    EXPECT_EQ(scene.wizard->state(), state);
+}
 
 } // namespace VQ::MQ4DUO::WizardTest

@@ -187,6 +187,12 @@ void UpdateWizardMainWidget::buildOverlay()
 
 void UpdateWizardMainWidget::showAbout()
 {
+    placeOverlay();
+    m_overlay->setVisible(true);
+}
+
+void UpdateWizardMainWidget::placeOverlay()
+{
     m_overlay->setPosition(x(), y());
     m_overlay->setSize(width(), height());
     const std::int32_t w = m_overlay->width();
@@ -195,11 +201,27 @@ void UpdateWizardMainWidget::showAbout()
     const std::int32_t top = (h - kAboutPanelHeight) / 2;
     m_overlay->setMargin({left, top, (w - kAboutPanelWidth) - left, (h - kAboutPanelHeight) - top});
     stackFromLeft(*m_overlay);
-    m_overlay->setVisible(true);
 }
 
 void UpdateWizardMainWidget::hideAbout() { m_overlay->setVisible(false); }
 
 bool UpdateWizardMainWidget::aboutShown() const { return m_overlay->isVisible(); }
+
+void UpdateWizardMainWidget::afterLayout()
+{
+    Bar::afterLayout();
+    // The About panel is styled only once shown, and About may be asked for
+    // before the first pass has given the wizard its size: both count from
+    // the pass after showAbout on.
+    if (aboutShown())
+        placeOverlay();
+    const std::int32_t h = m_infoLabel->height();
+    if (h == 0)
+        return;
+    const std::int32_t free = m_infoPanel->height() - h;
+    // Halving that rounds down, also for a text taller than the panel.
+    const std::int32_t top = (free >= 0 ? free / 2 : (free - 1) / 2) - m_infoLabel->margin().top;
+    m_infoLabel->setPosition(0, top);
+}
 
 } // namespace VQ::MQ4DUO

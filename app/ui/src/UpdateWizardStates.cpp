@@ -6,6 +6,7 @@
 #include "VQ/GP/MessageBox.h"
 #include "VQ/UIA/App/Application.h"
 
+#include <iterator>
 #include <string>
 
 namespace VQ::MQ4DUO {
@@ -24,13 +25,16 @@ constexpr std::int32_t kRebootError = 1;
 
 namespace DETAIL {
 
+// The button a state suggests (its picture changes; not keyboard focus).
 enum class eMark : std::uint8_t { Unchanged, Action, Quit };
 
+// The information panel's picture and the icon's frame, set together.
 struct tMood {
     const char* background;
     const char* icon;
 };
 
+// What presenting a state sets; what it leaves alone stays as it was.
 struct tPresentation {
     const char* message;
     tMood mood;
@@ -77,6 +81,7 @@ const tPresentation kPresentations[] = {
      "Technical Support.",
      kError, nullptr, true, nullptr, nullptr, false, true, false, eMark::Quit},
 };
+static_assert(std::size(kPresentations) == UpdateWizardMainWidget::Failed + 1);
 
 } // namespace
 
@@ -274,18 +279,6 @@ void UpdateWizardMainWidget::onQuit()
         m_quitRequest();
     else if (auto* application = UIA::Application::instance())
         application->quit();
-}
-
-void UpdateWizardMainWidget::afterLayout()
-{
-    Bar::afterLayout();
-    const std::int32_t h = m_infoLabel->height();
-    if (h == 0)
-        return;
-    const std::int32_t free = m_infoPanel->height() - h;
-    // Halving that rounds down, also for a text taller than the panel.
-    const std::int32_t top = (free >= 0 ? free / 2 : (free - 1) / 2) - m_infoLabel->margin().top;
-    m_infoLabel->setPosition(0, top);
 }
 
 } // namespace VQ::MQ4DUO

@@ -11,6 +11,7 @@
 #include "VQ/UIA/DragDrop/TextClipBoardFormat.h"
 #include "VQ/UIA/DragDrop/WindowingDragDropDelegate.h"
 #include "VQ/UIA/Input/InputRecords.h"
+#include "VQ/UIA/Picture/Picture.h"
 #include "VQ/VWL/Style/StyleSet.h"
 #include "VQ/VWL/Widget/Pane.h"
 
@@ -66,7 +67,10 @@ protected:
         if (!m_source)
             return {};
         m_log.push_back(m_name + ":offer" + std::to_string(x) + "," + std::to_string(y));
-        return {textData(), kCopy | kMove};
+        // The widget held where it was pressed.
+        auto picture = std::make_shared<UIA::Picture>();
+        picture->resize(width(), height());
+        return {textData(), kCopy | kMove, UIA::tDragImage{picture, {x, y}}};
     }
     void dragEnded(std::int32_t result) override { m_log.push_back(m_name + ":ended" + std::to_string(result)); }
     void onEvent(int code, void*) override
@@ -249,13 +253,18 @@ TEST_F(WidgetDragDropTest, APressThatMovesOnASourceStartsADrag)
         {"Escape", {{'e', 10}}, true, {"S:offer5,20", "A:over10", "A:leave", "S:ended64"}},
     };
     for (const auto& c : cases) {
-        UIA::DETAIL::installDragSourcePlatform(std::make_unique<UIA::Test::ScriptedDrag>(core, c.steps, c.escape, kAllowed));
+        auto script = std::make_unique<UIA::Test::ScriptedDrag>(core, c.steps, c.escape, kAllowed);
+        const UIA::Test::ScriptedDrag& played = *script;
+        UIA::DETAIL::installDragSourcePlatform(std::move(script));
         log.clear();
         press(405, UIA::ButtonKind::kPress);
         pane.mouseMove(405 + Widget::kDragDistance - 1, 20, 0); // not far enough yet
         EXPECT_TRUE(log.empty()) << c.what;
         pane.mouseMove(405 + Widget::kDragDistance, 20, 0);
         EXPECT_EQ(log, c.events) << c.what;
+        ASSERT_TRUE(played.shownImage) << c.what;
+        EXPECT_EQ(played.shownImage->hotSpot, (UIA::tPoint{5, 20})) << c.what;
+        EXPECT_EQ(played.shownImage->picture->width(), 100) << c.what;
         EXPECT_FALSE(pane.buttonHeld()) << c.what;
         press(420, UIA::ButtonKind::kRelease); // the late release clicks nothing
         EXPECT_EQ(log, c.events) << c.what;

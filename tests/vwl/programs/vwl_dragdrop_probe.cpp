@@ -34,7 +34,7 @@ class Spot final : public Widget {
 public:
     enum class eRole { Source, Taker, Refuser, Root };
 
-    Spot(std::string name, eRole role, std::uint32_t colour) : m_name(std::move(name)), m_role(role)
+    Spot(std::string name, eRole role, std::uint32_t colour) : m_name(std::move(name)), m_role(role), m_colour(colour)
     {
         setPaintFunction([colour](Widget& self, PaintContext& context) {
             context.forEachDirty(self.visibleRect(),
@@ -67,19 +67,26 @@ protected:
         m_inside = false;
         std::printf("leave %s\n", m_name.c_str());
     }
-    tDragOffer dragOffer(std::int32_t, std::int32_t) override
+    tDragOffer dragOffer(std::int32_t x, std::int32_t y) override
     {
         if (m_role != eRole::Source)
             return {};
         auto data = std::make_shared<UIA::DETAIL::DirectDataObject>();
         data->add(std::make_shared<UIA::TextClipBoardFormat>(u"dragged"));
-        return {data, UIA::DropEffect::kCopy | UIA::DropEffect::kMove | UIA::DropEffect::kLink};
+        // A translucent copy of the widget, held where it was pressed.
+        auto image = std::make_shared<UIA::Picture>();
+        image->resize(width(), height());
+        image->fillAll((m_colour & 0x00FFFFFFu) | 0xA0000000u);
+        image->setHasAlpha(true);
+        return {data, UIA::DropEffect::kCopy | UIA::DropEffect::kMove | UIA::DropEffect::kLink,
+                UIA::tDragImage{image, {x, y}}};
     }
     void dragEnded(std::int32_t result) override { std::printf("source-result %d\n", result); }
 
 private:
     std::string m_name;
     eRole m_role;
+    std::uint32_t m_colour;
     bool m_inside = false;
 };
 

@@ -49,7 +49,7 @@ bool Pane::dragFromPress(std::int32_t x, std::int32_t y)
     m_buttonHeld = false;
     m_pressWasDoubleClick = false;
     source->requestRepaint();
-    source->beginDrag(*source, std::move(offer.data), offer.allowedEffects);
+    source->beginDrag(*source, std::move(offer.data), offer.allowedEffects, std::move(offer.image));
     return true;
 }
 

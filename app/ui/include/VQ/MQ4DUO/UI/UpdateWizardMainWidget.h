@@ -80,6 +80,8 @@ private:
     void buildInfoPanel(VWL::Bar& body);
     void buildButtonPanel(VWL::Bar& body);
     void buildOverlay();
+    // Covers the wizard, the About panel's area in the middle.
+    void placeOverlay();
 
     void present(eState state, std::int32_t errorNumber = 0);
     void apply(const DETAIL::tPresentation& row, std::int32_t errorNumber);

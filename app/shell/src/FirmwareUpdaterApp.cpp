@@ -10,7 +10,10 @@
 #include "VQ/UIA/Window/StandaloneWindow.h"
 #include "VQ/UIA/Window/WindowCreateParams.h"
 #include "VQ/VWL/Resource/ManagerContainer.h"
+#include "VQ/VWL/Style/StyleErrorListeners.h"
 #include "VQ/VWL/Widget/WindowingPane.h"
+
+#include <cstdio>
 
 namespace VQ::MQ4DUO {
 
@@ -36,14 +39,33 @@ bool FirmwareUpdaterApp::init()
         GP::report(2, "%s is already running\n", m_description->windowTitle.c_str());
         return false;
     }
-    if (auto* manager = VWL::ManagerContainer::instance())
-        manager->selectStylesheet(kStylesheet);
+    selectStylesheet();
     m_wizard = UpdateWizardMainWidget::create(*m_description);
     m_aboutHandler = [wizard = m_wizard] { wizard->showAbout(); };
     m_wizard->setOperations(m_description->findDevice, m_description->enterUpdateMode,
                             m_description->reenterUpdateMode, m_description->startUpdate,
                             m_description->readDeviceInfo);
     return openMainWindow();
+}
+
+void FirmwareUpdaterApp::selectStylesheet()
+{
+    // Nobody else listens: a broken skin is told on standard error.
+    auto errors = std::make_shared<int>(0);
+    m_styleErrors = std::make_unique<VWL::ScopedStyleErrorListener>([errors](const std::string& text) {
+        ++*errors;
+        std::fprintf(stderr, "%s\n", text.c_str());
+    });
+    auto* manager = VWL::ManagerContainer::instance();
+    if (!manager)
+        return;
+    const bool loaded = manager->selectStylesheet(kStylesheet);
+    // Under the library's default stylesheet, or the rules a broken one left,
+    // the window would show nothing usable: the program's own copy instead.
+    if ((!loaded || *errors > 0) && manager->sourceMode() == VWL::ManagerContainer::SourceSkin &&
+        manager->selectProgramStylesheet(kStylesheet))
+        std::fprintf(stderr, "%s: the skin's stylesheet is not usable; the program's own is used\n",
+                     m_description->title.c_str());
 }
 
 bool FirmwareUpdaterApp::openMainWindow()
@@ -72,6 +94,7 @@ void FirmwareUpdaterApp::shutdown(bool initOk)
     m_pane.reset();
     m_aboutHandler = nullptr;
     m_wizard.reset();
+    m_styleErrors.reset();
     App::shutdown(initOk);
 }
 

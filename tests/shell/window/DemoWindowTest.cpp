@@ -7,7 +7,11 @@
 
 #include <unistd.h>
 
+#include <cstdlib>
+
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <set>
 #include <string>
 #include <thread>
@@ -24,6 +28,8 @@ using Testing::UpdaterWindow;
 constexpr const char* kDemoTitle = "MQ4DUO Updater (virtual device)";
 constexpr tRgb kGutter{242, 242, 242};
 constexpr tRgb kGutterUnderAbout{121, 121, 121};
+
+void demoShell(const std::string& command) { [[maybe_unused]] const int status = std::system(command.c_str()); }
 
 class DemoWindowTest : public testing::Test {
 protected:
@@ -233,6 +239,47 @@ TEST_F(DemoWindowTest, ClosingDuringTheDownloadAnsweredYes)
 
     EXPECT_EQ(demo->process().waitForExit(40s), 0) << demo->lastLines();
     EXPECT_EQ(demo->process().lines().back(), "virtual device: firmware 0.2.9") << demo->lastLines();
+}
+
+// A skin folder beside the program that is broken in every way a download or
+// a hand edit can break it: the window still opens, answers and closes, and
+// what was wrong is said on standard error.
+TEST_F(DemoWindowTest, ABrokenSkinFolderLeavesAWorkingWindow)
+{
+    namespace fs = std::filesystem;
+    const fs::path folder = fs::path(testing::TempDir()) / ("broken-skin-" + std::to_string(::getpid()));
+    fs::remove_all(folder);
+    for (const char* kind : {"stylesheets", "pictures", "fonts"})
+        fs::create_directories(folder / "skin" / kind);
+    const fs::path program = folder / "mq4duo-updater-demo";
+    fs::copy_file(MQ4DUO_DEMO_PROGRAM, program);
+    const fs::path skin = folder / "skin";
+    std::ofstream(skin / "stylesheets/FirmwareUpdaterStyles.txt")
+        << "$colorBackground = rgb( 242, 242;\nBar#FirmwareUpdaterTitlePanel { image: url( \"Bg_Header_FU.png\" ;";
+    std::ofstream(skin / "pictures/Bg_Header_FU.png", std::ios::binary) << "\x89PNG\r\n\x1a\n\0\0\0\rIHDR\0\0";
+    std::ofstream(skin / "pictures/Logo_VQ.png");
+    std::ofstream(skin / "fonts/RAVEV.ODE") << "this is not a font";
+    demoShell("convert -size 7x5 xc:red PNG32:" + (skin / "pictures/Busywheel.png").string());
+
+    auto demo = std::make_unique<UpdaterWindow>(
+        xvfb, program.string(),
+        std::vector<std::string>{"--instance", "broken-skin-test-" + std::to_string(::getpid())}, kDemoTitle);
+    ASSERT_FALSE(demo->window().empty()) << demo->lastLines();
+    EXPECT_TRUE(demo->waitForState("UpdateAvailable")) << demo->lastLines();
+    EXPECT_GT(demo->process().countLines("Stylesheet error"), 0) << demo->lastLines();
+    EXPECT_EQ(demo->process().countLines("the program's own is used"), 1) << demo->lastLines();
+    EXPECT_EQ(demo->process().countLines("can't decode picture: Bg_Header_FU.png"), 1) << demo->lastLines();
+    EXPECT_EQ(demo->process().countLines("can't decode picture: Logo_VQ.png"), 1) << demo->lastLines();
+    // The program's stylesheet is in force (without the header picture the
+    // panels move up): the window looks like itself and says what it should.
+    const std::string shot = demo->shoot(Testing::screenshotPath("BrokenSkin"));
+    EXPECT_EQ(demo->pixel(shot, 3, 200), kGutter);
+    const std::string said = simplified(demo->read(shot, {0, 0, 627, 335}));
+    EXPECT_NE(said.find("a firmware update is available for your mixora q4 duo"), std::string::npos) << said;
+
+    ASSERT_TRUE(UIA::Test::sendCloseRequest(xvfb.display(), std::stoul(demo->window())));
+    EXPECT_EQ(demo->process().waitForExit(10s), 0) << demo->lastLines();
+    fs::remove_all(folder);
 }
 
 } // namespace

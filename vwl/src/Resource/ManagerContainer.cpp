@@ -159,8 +159,19 @@ bool ManagerContainer::selectStylesheet(const std::string& name)
     if (name == m_selectedStylesheet)
         return true;
     m_selectedStylesheet = name;
+    return loadStylesheet(getResourceStream(name, KindStylesheets, true), name);
+}
+
+bool ManagerContainer::selectProgramStylesheet(const std::string& name)
+{
+    m_selectedStylesheet = name;
+    return loadStylesheet(getStreamFromGPResources(name, KindStylesheets, true), name);
+}
+
+bool ManagerContainer::loadStylesheet(const std::shared_ptr<GP::Stream>& stream, const std::string& name)
+{
     bool loaded = false;
-    if (auto stream = getResourceStream(name, KindStylesheets, true)) {
+    if (stream) {
         StyleParser2 parser(this);
         if (parser.processStream(*stream, name)) {
             firstStyleSet().build(parser.rules(), [this](const FontDescription& d) { return getFont(d); });
@@ -213,6 +224,8 @@ std::shared_ptr<UIA::Picture> ManagerContainer::getPicture(const std::string& na
         picture = std::make_shared<UIA::Picture>();
         if (!picture->load(*stream, true) || picture->width() <= 0 || picture->height() <= 0) {
             picture.reset();
+            StyleErrorListeners::notify(
+                fmt::format("VWL::ManagerContainer::getPicture - can't decode picture: {0}", resourceName));
         } else {
             auto scaled = [scale](std::int32_t v) {
                 return std::int32_t(std::lround(std::min<double>(double(v) * scale, 1e9)));

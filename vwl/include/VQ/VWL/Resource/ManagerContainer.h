@@ -46,6 +46,9 @@ public:
 
     // Loads the stylesheet into the first style set unless it is the current one.
     bool selectStylesheet(const std::string& name);
+    // The same from the program's own resources, whatever a skin folder holds:
+    // for a program whose skin's copy does not parse.
+    bool selectProgramStylesheet(const std::string& name);
     const std::string& selectedStylesheet() const { return m_selectedStylesheet; }
 
     std::shared_ptr<UIA::Font> getFont(const FontDescription& description);
@@ -66,6 +69,7 @@ public:
 
 private:
     void decideSourceMode();
+    bool loadStylesheet(const std::shared_ptr<GP::Stream>& stream, const std::string& name);
     std::shared_ptr<GP::Stream> openSkinFile(std::string_view name, int kind, std::filesystem::path& tried);
 
     std::vector<std::shared_ptr<StyleSet>> m_styleSets;

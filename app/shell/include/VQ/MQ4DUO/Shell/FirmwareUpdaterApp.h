@@ -10,6 +10,7 @@
 #include <memory>
 
 namespace VQ::VWL {
+class ScopedStyleErrorListener;
 class WindowingPane;
 }
 
@@ -47,12 +48,14 @@ public:
 private:
     bool answerCommand(std::int32_t id, void* data);
     bool answerMayQuit(bool& answer, void* data);
+    void selectStylesheet();
     bool openMainWindow();
 
     std::function<void()> m_aboutHandler;
     FirmwareUpdaterDescription* m_description;
     std::shared_ptr<UpdateWizardMainWidget> m_wizard;
     std::unique_ptr<VWL::WindowingPane> m_pane;
+    std::unique_ptr<VWL::ScopedStyleErrorListener> m_styleErrors;
 };
 
 } // namespace VQ::MQ4DUO

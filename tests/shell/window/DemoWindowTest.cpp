@@ -29,6 +29,17 @@ constexpr const char* kDemoTitle = "MQ4DUO Updater (virtual device)";
 constexpr tRgb kGutter{242, 242, 242};
 constexpr tRgb kGutterUnderAbout{121, 121, 121};
 
+// The demonstration's last line on standard output (a sanitizer's summary on
+// standard error may follow it).
+std::string firmwareAtExit(UpdaterWindow& demo)
+{
+    const auto lines = demo.process().lines();
+    for (auto line = lines.rbegin(); line != lines.rend(); ++line)
+        if (line->rfind("virtual device: firmware ", 0) == 0)
+            return *line;
+    return "none";
+}
+
 void demoShell(const std::string& command) { [[maybe_unused]] const int status = std::system(command.c_str()); }
 
 class DemoWindowTest : public testing::Test {
@@ -155,9 +166,7 @@ TEST_F(DemoWindowTest, FromNoDeviceThroughARefusedSwitchToASuccessfulUpdate)
 
     demo->click(Testing::kActionPlace);
     EXPECT_EQ(demo->process().waitForExit(10s), 0) << demo->lastLines();
-    const auto lines = demo->process().lines();
-    ASSERT_FALSE(lines.empty());
-    EXPECT_EQ(lines.back(), "virtual device: firmware 0.2.9");
+    EXPECT_EQ(firmwareAtExit(*demo), "virtual device: firmware 0.2.9");
 }
 
 TEST_F(DemoWindowTest, AFailedDownloadShowsErrorMinusTwo)
@@ -176,7 +185,7 @@ TEST_F(DemoWindowTest, AFailedDownloadShowsErrorMinusTwo)
 
     demo->click(Testing::kActionPlace);
     EXPECT_EQ(demo->process().waitForExit(10s), 0) << demo->lastLines();
-    EXPECT_EQ(demo->process().lines().back(), "virtual device: firmware 0.2.8");
+    EXPECT_EQ(firmwareAtExit(*demo), "virtual device: firmware 0.2.8");
 }
 
 // Up to date at once; About over it and away again; a second start opens no
@@ -213,7 +222,7 @@ TEST_F(DemoWindowTest, UpToDateWithAboutASecondStartAndAPlainClose)
     ASSERT_TRUE(UIA::Test::sendCloseRequest(xvfb.display(), std::stoul(demo->window())));
     EXPECT_TRUE(demo->windowGone(2s));
     EXPECT_EQ(demo->process().waitForExit(10s), 0) << demo->lastLines();
-    EXPECT_EQ(demo->process().lines().back(), "virtual device: firmware 0.2.9");
+    EXPECT_EQ(firmwareAtExit(*demo), "virtual device: firmware 0.2.9");
 }
 
 // Yes to the question: the window goes within about a second; the download
@@ -238,7 +247,7 @@ TEST_F(DemoWindowTest, ClosingDuringTheDownloadAnsweredYes)
     EXPECT_LT(gone, 1500ms) << "the window stayed for " << std::chrono::duration_cast<std::chrono::milliseconds>(gone).count() << " ms";
 
     EXPECT_EQ(demo->process().waitForExit(40s), 0) << demo->lastLines();
-    EXPECT_EQ(demo->process().lines().back(), "virtual device: firmware 0.2.9") << demo->lastLines();
+    EXPECT_EQ(firmwareAtExit(*demo), "virtual device: firmware 0.2.9") << demo->lastLines();
 }
 
 // A skin folder beside the program that is broken in every way a download or

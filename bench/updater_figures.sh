@@ -31,21 +31,21 @@ o=$(printf '%s\n' "${ours[@]}" | median)
 t=$(printf '%s\n' "${theirs[@]}" | median)
 echo "exec to first frame, median of $runs: updater ${o} ms, bare SDL2 ${t} ms, ratio $(awk -v a="$o" -v b="$t" 'BEGIN { printf "%.2f", a / b }')"
 
-ticks() { awk '{ print $14 + $15 }' "$1"; }
+# Nanoseconds on a CPU, from /proc: one thread, or all threads of a process.
+thread_ns() { cut -d' ' -f1 "/proc/$1/task/$1/schedstat"; }
+process_ns() { local sum=0 t; for t in /proc/"$1"/task/*/schedstat; do sum=$((sum + $(cut -d' ' -f1 "$t"))); done; echo "$sum"; }
 figures() {
   local name=$1 pid=$2
   sleep 2
-  local main_before all_before
-  main_before=$(ticks "/proc/$pid/task/$pid/stat")
-  all_before=$(ticks "/proc/$pid/stat")
+  local main_before all_before main_after all_after rss
+  main_before=$(thread_ns "$pid")
+  all_before=$(process_ns "$pid")
   sleep 10
-  local main_after all_after rss
-  main_after=$(ticks "/proc/$pid/task/$pid/stat")
-  all_after=$(ticks "/proc/$pid/stat")
+  main_after=$(thread_ns "$pid")
+  all_after=$(process_ns "$pid")
   rss=$(awk '/^VmRSS/ { print $2 }' "/proc/$pid/status")
-  local hz; hz=$(getconf CLK_TCK)
-  awk -v n="$name" -v m=$((main_after - main_before)) -v a=$((all_after - all_before)) -v hz="$hz" -v rss="$rss" \
-    'BEGIN { printf "%s: CPU over 10 s: UI thread %.2f %%, process %.2f %%; resident %.1f MB\n", n, 100 * m / hz / 10, 100 * a / hz / 10, rss / 1024 }'
+  awk -v n="$name" -v m=$((main_after - main_before)) -v a=$((all_after - all_before)) -v rss="$rss" \
+    'BEGIN { printf "%s: CPU over 10 s: UI thread %.2f %%, process %.2f %%; resident %.1f MB\n", n, m / 1e8, a / 1e8, rss / 1024 }'
 }
 "$updater" 2>/dev/null >/dev/null &
 pid=$!

@@ -38,6 +38,8 @@ public:
     ProbeProcess& operator=(const ProbeProcess&) = delete;
 
     pid_t pid() const { return m_pid; }
+    // A line to the probe's standard input (a newline is added).
+    bool sendLine(const std::string& line);
     // Waits for an output line that contains the text; true when it came.
     bool waitForLine(const std::string& text, std::chrono::milliseconds limit = std::chrono::seconds(10));
     // Lines seen so far that contain the text.
@@ -50,6 +52,7 @@ private:
     void readOutput(int fd);
 
     pid_t m_pid = -1;
+    int m_input = -1; // write end of the probe's standard input
     std::thread m_reader;
     std::mutex m_mutex;
     std::condition_variable m_changed;

@@ -1,6 +1,5 @@
 // Bar stacking, the flexible child, breadth, clipping, the dirty region and
 // the pass cap, against rectangles worked out by hand.
-#include "TreeText.h"
 #include "WidgetTestSupport.h"
 
 #include "VQ/VWL/Style/StyleErrorListeners.h"
@@ -27,13 +26,11 @@ TEST_P(LayoutGolden, Rectangles)
     const tLayoutCase& c = GetParam();
     Pane pane;
     pane.setStyleSet(WidgetTest::styleSetFrom(c.stylesheet));
-    std::string rootId;
-    WidgetPtr root = WidgetTest::treeFromText(c.tree, rootId);
+    WidgetPtr root = WidgetTest::treeInPane(pane, c.tree);
     ASSERT_TRUE(root);
-    pane.setRoot(root, rootId);
     pane.update();
     std::ostringstream out;
-    WidgetTest::dumpLayout(*root, "", out);
+    View::dumpLayout(*root, out);
     EXPECT_EQ(out.str(), c.expected);
 }
 
@@ -219,9 +216,7 @@ TEST(DirtyRegion, ResizeHideShowAndRemoveMarkOldAndNewPlaces)
     Pane pane;
     pane.setStyleSet(WidgetTest::styleSetFrom("Bar#R { width: 200; height: 100; } Bar#A { min-width: 30; }"
                                               "Bar#B { width: 40; }"));
-    std::string rootId;
-    WidgetPtr root = WidgetTest::treeFromText("Bar R dir=1\n  Bar A\n  Bar B\n", rootId);
-    pane.setRoot(root, rootId);
+    WidgetPtr root = WidgetTest::treeInPane(pane, "Bar R dir=1\n  Bar A\n  Bar B\n");
     pane.update();
     pane.takeDirtyRegion();
     Widget& a = *root->children()[0];

@@ -1,7 +1,6 @@
 // Labels paint their text inside the content box, moved by the text
 // displacement, aligned by the alignment words; multi-line labels stop with
 // the last line that fits.
-#include "TreeText.h"
 #include "WidgetTestSupport.h"
 
 #include "VQ/MQ4DUO/EmbeddedResources.h"
@@ -51,10 +50,8 @@ protected:
         pane.setStyleSet(WidgetTest::styleSetFrom(
             "Bar#R { width: 200; height: 40; background-color: #000000; }"
             "Label { font-size: 15; foreground-color: #ffffff; margin: 4; } Label#L { " + labelRules + " }"));
-        std::string rootId;
-        WidgetPtr root = WidgetTest::treeFromText("Bar R dir=1 flex=0\n  Label L\n", rootId);
+        WidgetPtr root = WidgetTest::treeInPane(pane, "Bar R dir=1 flex=0\n  Label L\n");
         static_cast<Label&>(*root->children()[0]).setText(text);
-        pane.setRoot(root, rootId);
         pane.update();
         UIA::Picture picture;
         EXPECT_TRUE(picture.resize(std::int32_t(std::lround(200 * scale)), std::int32_t(std::lround(40 * scale))));

@@ -64,12 +64,14 @@ WidgetPtr widgetOfKind(std::string_view kind)
     return nullptr;
 }
 
-bool setVerticalText(Widget& widget)
+// Labels and buttons share the text panel's switches.
+template <typename Switch>
+bool setTextPanelSwitch(Widget& widget, Switch on)
 {
     if (auto* label = dynamic_cast<Label*>(&widget))
-        label->setVerticalText(true);
+        on(*label);
     else if (auto* button = dynamic_cast<Button*>(&widget))
-        button->setVerticalText(true);
+        on(*button);
     else
         return false;
     return true;
@@ -114,7 +116,9 @@ std::optional<tLine> widgetFromWords(const std::vector<std::string>& words, std:
         else if (word == "disabled")
             line.widget->setEnabled(false);
         else if (word == "vertical")
-            understood = setVerticalText(*line.widget);
+            understood = setTextPanelSwitch(*line.widget, [](auto& panel) { panel.setVerticalText(true); });
+        else if (word == "autosize")
+            understood = setTextPanelSwitch(*line.widget, [](auto& panel) { panel.setAutoSize(true); });
         else if (key == "text" && equals != std::string::npos)
             understood = setWidgetText(*line.widget, value);
         else if (key.rfind("attr.", 0) == 0 && key.size() > 5 && equals != std::string::npos)

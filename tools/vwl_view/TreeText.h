@@ -2,7 +2,7 @@
 // A widget tree written as text, one widget per line, two blanks of indent
 // per depth:
 //   KIND ID [class=STYLE] [dir=N] [flex=N] [breadth] [hidden] [disabled]
-//           [vertical] [text="..."] [attr.NAME=VALUE]
+//           [vertical] [autosize] [text="..."] [attr.NAME=VALUE]
 // KIND is Bar, Label, Button or MultilineLabel. Values may be quoted; inside
 // quotes \" \\ and \n are escapes. A widget's path is the ids from the root
 // down, joined by '/'.

@@ -9,7 +9,8 @@ const char* const kUsage =
     "usage: vwl-view [--scale S] [--size WxH] [--dump-layout] [--png FILE] [--window] STYLESHEET TREE\n"
     "  STYLESHEET  a stylesheet name, from ./skin/stylesheets or else the embedded ones\n"
     "  TREE        a file with one widget per line (KIND ID [class=..] [dir=N] [flex=N] [breadth]\n"
-    "              [hidden] [disabled] [vertical] [text=\"..\"] [attr.NAME=VALUE]), two blanks per depth\n"
+    "              [hidden] [disabled] [vertical] [autosize] [text=\"..\"] [attr.NAME=VALUE]),\n"
+    "              two blanks of indent per depth\n"
     "  --window    a window titled vwl-view; standard input takes 'text PATH T', 'attr PATH N V',\n"
     "              'hide PATH', 'show PATH'; each repaint prints 'painted' and its rectangles\n";
 

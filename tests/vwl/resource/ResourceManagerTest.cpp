@@ -1,5 +1,6 @@
 // The resource manager over the embedded resources: streams, messages,
 // stylesheet selection, fonts, pictures at scales and their sizing of widgets.
+#include "FixturePictures.h"
 #include "WidgetTestSupport.h"
 
 #include "VQ/GP/ResourceRegistry.h"
@@ -17,26 +18,12 @@
 namespace VQ::VWL {
 namespace {
 
-std::vector<std::uint8_t> readFixture(const std::string& name)
-{
-    std::ifstream in(std::string(TEST_DATA_DIR) + "/pictures/" + name, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 class ResourceManager : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
     {
         registerEmbeddedResources();
-        static std::vector<std::vector<std::uint8_t>> kept;
-        for (const char* name : {"frames.png", "wide.png", "wide@2x.png", "plain.png", "sub/inner.png"}) {
-            kept.push_back(readFixture(name));
-            // Upper case: embedded names match without regard to case.
-            std::string upper = name;
-            for (auto& c : upper)
-                c = char(std::toupper(static_cast<unsigned char>(c)));
-            GP::ResourceRegistry::instance().add("PICTURE", upper, kept.back().data(), kept.back().size());
-        }
+        WidgetTest::registerFixturePictures();
         static const char kImporting[] = "@import url(\"imported.txt\");\nLabel { width: 33; }\n";
         static const char kImported[] = "Button { width: 44; }\n";
         GP::ResourceRegistry::instance().add("STYLESHEET", "importing.txt", kImporting, sizeof kImporting - 1);

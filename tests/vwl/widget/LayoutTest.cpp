@@ -1,6 +1,10 @@
 // Bar stacking, the flexible child, breadth, clipping, the dirty region and
 // the pass cap, against rectangles worked out by hand.
+#include "FixturePictures.h"
 #include "WidgetTestSupport.h"
+
+#include "VQ/MQ4DUO/EmbeddedResources.h"
+#include "VQ/VWL/Resource/ManagerContainer.h"
 
 #include "VQ/VWL/Style/StyleErrorListeners.h"
 
@@ -19,7 +23,21 @@ struct tLayoutCase {
     const char* expected;
 };
 
-class LayoutGolden : public ::testing::TestWithParam<tLayoutCase> {};
+// Pictures come from the fixtures, through the resource manager.
+class LayoutGolden : public ::testing::TestWithParam<tLayoutCase> {
+protected:
+    static void SetUpTestSuite()
+    {
+        registerEmbeddedResources();
+        WidgetTest::registerFixturePictures();
+    }
+    void SetUp() override
+    {
+        ManagerContainer::setSkinFolderAllowed(false);
+        initWidgetLibrary();
+    }
+    void TearDown() override { exitWidgetLibrary(); }
+};
 
 TEST_P(LayoutGolden, Rectangles)
 {
@@ -99,6 +117,20 @@ INSTANTIATE_TEST_SUITE_P(Table, LayoutGolden, ::testing::Values(
         "R/A 10 10 50 20 10 10 50 20\n"
         "R/B 60 10 60 40 60 10 30 40\n"},
     // "%" has no layout meaning: ignored, not read as pixels.
+    // A picture fixes what it does not stretch (frame 12 x 10, plus margins
+    // unless they are included), whatever the bar assigns across: P 16 x 14;
+    // S stretches across, keeps 10 high and takes its "width"; T stretches
+    // along the height (the bar's 50), keeps 12 wide with its margins inside.
+    tLayoutCase{"PictureSizesInABar",
+        "Bar#R { width: 200; height: 50; spacing: 4; }"
+        "Label#P { image: url(\"frames.png\"); animations: 3; margin: 2; }"
+        "Label#S { image: url(\"frames.png\"); animations: 3; fixed-left: 3; fixed-right: 3; width: 40; }"
+        "Label#T { image: url(\"frames.png\"); animations: 3; fixed-top: 2; margin: 5; picture-includes-margin: true; }",
+        "Bar R dir=1\n  Label P\n  Label S\n  Label T\n",
+        "R 0 0 200 50 0 0 200 50\n"
+        "R/P 0 0 16 14 0 0 16 14\n"
+        "R/S 20 0 40 10 20 0 40 10\n"
+        "R/T 64 0 12 50 64 0 12 50\n"},
     tLayoutCase{"PercentIgnored",
         "Bar#R { width: 100; height: 60; spacing: 50%; margin: 25%; }"
         "Bar#A { width: 50%; x: 10%; } Bar#B { width: 30; }",

@@ -1,0 +1,38 @@
+#pragma once
+// The picture fixtures of tests/vwl/data/pictures as embedded PICTURE
+// resources, under upper-case names (embedded names match without regard to
+// case): frames.png (12 x 30, three frames red, green, blue), wide.png
+// (40 x 8) with wide@2x.png (80 x 16), plain.png (10 x 6), sub/inner.png.
+#include "VQ/GP/ResourceRegistry.h"
+
+#include <cctype>
+#include <cstdint>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace VQ::VWL::WidgetTest {
+
+inline std::vector<std::uint8_t> readFixture(const std::string& name)
+{
+    std::ifstream in(std::string(TEST_DATA_DIR) + "/pictures/" + name, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// Once per process; later calls do nothing.
+inline void registerFixturePictures()
+{
+    static std::vector<std::vector<std::uint8_t>> kept;
+    if (!kept.empty())
+        return;
+    for (const char* name : {"frames.png", "wide.png", "wide@2x.png", "plain.png", "sub/inner.png"}) {
+        kept.push_back(readFixture(name));
+        std::string upper = name;
+        for (auto& c : upper)
+            c = char(std::toupper(static_cast<unsigned char>(c)));
+        GP::ResourceRegistry::instance().add("PICTURE", upper, kept.back().data(), kept.back().size());
+    }
+}
+
+} // namespace VQ::VWL::WidgetTest

@@ -3,7 +3,9 @@
 // the last line that fits.
 #include "WidgetTestSupport.h"
 
+#include "VQ/GP/TextShortening.h"
 #include "VQ/MQ4DUO/EmbeddedResources.h"
+#include "VQ/UIA/Font/Font.h"
 #include "VQ/UIA/Picture/Picture.h"
 #include "VQ/VWL/Resource/ManagerContainer.h"
 #include "VQ/VWL/Widget/BackgroundDrawingCanvas.h"
@@ -240,6 +242,48 @@ TEST_F(TextPaint, AutoSizeAndWrappingMeasureAtThePanesScale)
         EXPECT_GE(lines.left, p.device(14));
         EXPECT_LE(lines.right, p.device(96)) << scale;
     }
+}
+
+TEST_F(TextPaint, ShorteningHookSeesTheAvailableDeviceWidthAndDecidesWhatIsDrawn)
+{
+    for (float scale : {1.0f, 2.0f}) {
+        tPainted p("Label#L { x: 10; y: 10; width: 120; height: 30; foreground-relative-left: 10; }",
+                   "Bar R\n  Label L text=\"Wiggly words that go on\"\n", scale);
+        auto& label = static_cast<Label&>(p.child(0));
+        EXPECT_EQ(label.shorteningMode(), 0);
+        const tInk whole = inkOf(p.picture, 0xFF000000u);
+        ASSERT_TRUE(whole.any());
+        std::vector<std::int32_t> widths;
+        label.setShorteningFunction([&](const std::string& text, std::int32_t width) {
+            widths.push_back(width);
+            return text.substr(0, 6);
+        });
+        p.pane.update();
+        p.pane.paint(p.picture);
+        ASSERT_FALSE(widths.empty());
+        EXPECT_EQ(widths.back(), p.device(120 - 10)) << "width less the text displacement, in device pixels";
+        const tInk cut = inkOf(p.picture, 0xFF000000u);
+        EXPECT_EQ(cut.left, whole.left);
+        EXPECT_LT(cut.right, whole.right);
+    }
+}
+
+TEST_F(TextPaint, ShorteningModeOneDrawsTheFontsShortenedText)
+{
+    const std::string text = "Wiggly words that go on and on";
+    const std::string rules = "Label#L { x: 10; y: 10; width: 60; height: 30; margin: 0; }";
+    tPainted p(rules, "Bar R\n  Label L text=\"" + text + "\"\n", 1.0f);
+    auto& label = static_cast<Label&>(p.child(0));
+    const std::string expected = label.pickedFont()->shortenText(text, 60, GP::ShortenEnd);
+    ASSERT_TRUE(expected.ends_with("..")) << expected;
+    ASSERT_LE(label.pickedFont()->lineWidth(expected), 60);
+    label.setShorteningMode(GP::ShortenEnd);
+    p.pane.paint(p.picture);
+    // The same pixels as that text drawn whole.
+    tPainted reference(rules, "Bar R\n  Label L text=\"" + expected + "\"\n", 1.0f);
+    for (std::int32_t y = 0; y < p.picture.height(); ++y)
+        for (std::int32_t x = 0; x < p.picture.width(); ++x)
+            ASSERT_EQ(p.picture.pixel(x, y), reference.picture.pixel(x, y)) << x << "," << y;
 }
 
 } // namespace

@@ -4,6 +4,10 @@
 // case): frames.png (12 x 30, three frames red, green, blue), wide.png
 // (40 x 8) with wide@2x.png (80 x 16), plain.png (10 x 6), sub/inner.png.
 #include "VQ/GP/ResourceRegistry.h"
+#include "VQ/MQ4DUO/EmbeddedResources.h"
+#include "VQ/VWL/Resource/ManagerContainer.h"
+
+#include <gtest/gtest.h>
 
 #include <cctype>
 #include <cstdint>
@@ -34,5 +38,22 @@ inline void registerFixturePictures()
         GP::ResourceRegistry::instance().add("PICTURE", upper, kept.back().data(), kept.back().size());
     }
 }
+
+// A fresh resource manager per test over the embedded resources and these
+// pictures (no skin folder). Tables mix in ::testing::WithParamInterface.
+class PictureLibraryTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        registerEmbeddedResources();
+        registerFixturePictures();
+    }
+    void SetUp() override
+    {
+        ManagerContainer::setSkinFolderAllowed(false);
+        initWidgetLibrary();
+    }
+    void TearDown() override { exitWidgetLibrary(); }
+};
 
 } // namespace VQ::VWL::WidgetTest

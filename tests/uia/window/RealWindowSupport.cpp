@@ -244,6 +244,12 @@ std::string runOnDisplay(const std::string& display, const std::string& command)
     return output;
 }
 
+std::string visibleWindowOf(const std::string& display, pid_t pid, const std::string& title)
+{
+    return runOnDisplay(display, "timeout 10 xdotool search --sync --onlyvisible --pid " + std::to_string(pid) +
+                                     " --name '^" + title + "$' | head -1");
+}
+
 bool sendCloseRequest(const std::string& display, unsigned long window)
 {
     Display* connection = XOpenDisplay(display.c_str());

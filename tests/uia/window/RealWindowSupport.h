@@ -63,6 +63,9 @@ private:
 
 // Runs a shell command with DISPLAY set; its standard output, trimmed.
 std::string runOnDisplay(const std::string& display, const std::string& command);
+// The id of the process's visible window whose whole title is `title`, as
+// xdotool prints it, once it shows (up to 10 s); empty when none does.
+std::string visibleWindowOf(const std::string& display, pid_t pid, const std::string& title);
 // WM_DELETE_WINDOW to the window, as a window manager sends it on a click
 // on the close button.
 bool sendCloseRequest(const std::string& display, unsigned long window);

@@ -18,12 +18,11 @@
 namespace VQ::VWL {
 namespace {
 
-class ResourceManager : public ::testing::Test {
+class ResourceManager : public WidgetTest::PictureLibraryTest {
 protected:
     static void SetUpTestSuite()
     {
-        registerEmbeddedResources();
-        WidgetTest::registerFixturePictures();
+        PictureLibraryTest::SetUpTestSuite();
         static const char kImporting[] = "@import url(\"imported.txt\");\nLabel { width: 33; }\n";
         static const char kImported[] = "Button { width: 44; }\n";
         GP::ResourceRegistry::instance().add("STYLESHEET", "importing.txt", kImporting, sizeof kImporting - 1);
@@ -31,11 +30,9 @@ protected:
     }
     void SetUp() override
     {
-        ManagerContainer::setSkinFolderAllowed(false);
-        initWidgetLibrary();
+        PictureLibraryTest::SetUp();
         manager = ManagerContainer::instance();
     }
-    void TearDown() override { exitWidgetLibrary(); }
 
     std::vector<std::string> messages;
     ScopedStyleErrorListener listener{[this](const std::string& text) { messages.push_back(text); }};

@@ -3,8 +3,6 @@
 #include "FixturePictures.h"
 #include "WidgetTestSupport.h"
 
-#include "VQ/MQ4DUO/EmbeddedResources.h"
-#include "VQ/VWL/Resource/ManagerContainer.h"
 
 #include "VQ/VWL/Style/StyleErrorListeners.h"
 
@@ -24,20 +22,7 @@ struct tLayoutCase {
 };
 
 // Pictures come from the fixtures, through the resource manager.
-class LayoutGolden : public ::testing::TestWithParam<tLayoutCase> {
-protected:
-    static void SetUpTestSuite()
-    {
-        registerEmbeddedResources();
-        WidgetTest::registerFixturePictures();
-    }
-    void SetUp() override
-    {
-        ManagerContainer::setSkinFolderAllowed(false);
-        initWidgetLibrary();
-    }
-    void TearDown() override { exitWidgetLibrary(); }
-};
+class LayoutGolden : public WidgetTest::PictureLibraryTest, public ::testing::WithParamInterface<tLayoutCase> {};
 
 TEST_P(LayoutGolden, Rectangles)
 {

@@ -5,9 +5,7 @@
 #include "FixturePictures.h"
 #include "WidgetTestSupport.h"
 
-#include "VQ/MQ4DUO/EmbeddedResources.h"
 #include "VQ/UIA/Picture/Picture.h"
-#include "VQ/VWL/Resource/ManagerContainer.h"
 #include "VQ/VWL/Widget/BackgroundDrawingCanvas.h"
 
 #include <gtest/gtest.h>
@@ -32,20 +30,8 @@ struct tRecipeCase {
     std::vector<tProbe> probes;
 };
 
-class PaintRecipe : public ::testing::TestWithParam<std::tuple<tRecipeCase, float>> {
-protected:
-    static void SetUpTestSuite()
-    {
-        registerEmbeddedResources();
-        WidgetTest::registerFixturePictures();
-    }
-    void SetUp() override
-    {
-        ManagerContainer::setSkinFolderAllowed(false);
-        initWidgetLibrary();
-    }
-    void TearDown() override { exitWidgetLibrary(); }
-};
+class PaintRecipe : public WidgetTest::PictureLibraryTest,
+                    public ::testing::WithParamInterface<std::tuple<tRecipeCase, float>> {};
 
 TEST_P(PaintRecipe, ColoursAtTheProbes)
 {

@@ -99,8 +99,7 @@ protected:
                                      viewCommand("--size 300x200 --png start.png --window view.txt tree.txt")},
             std::vector<std::string>{"DISPLAY=" + xvfb.display(), "SDL_VIDEODRIVER=x11"});
         ASSERT_TRUE(view->waitForLine("painted")) << testing::PrintToString(view->lines());
-        window = run("timeout 10 xdotool search --sync --onlyvisible --pid " + std::to_string(view->pid()) +
-                     " --name '^vwl-view$' | head -1");
+        window = UIA::Test::visibleWindowOf(xvfb.display(), view->pid(), "vwl-view");
         ASSERT_FALSE(window.empty());
         run("xdotool mousemove 700 500");
     }

@@ -51,6 +51,12 @@ std::optional<std::int32_t> numberOf(std::string_view text)
     return value;
 }
 
+bool isDirection(std::optional<std::int32_t> code)
+{
+    return code && (*code == Bar::DirectionLeftToRight || *code == Bar::DirectionRightToLeft ||
+                    *code == Bar::DirectionTopToBottom || *code == Bar::DirectionBottomToTop);
+}
+
 WidgetPtr widgetOfKind(std::string_view kind)
 {
     if (kind == "Bar")
@@ -105,7 +111,7 @@ std::optional<tLine> widgetFromWords(const std::vector<std::string>& words, std:
         bool understood = true;
         if (key == "class" && equals != std::string::npos)
             style = value;
-        else if (key == "dir" && bar && numberOf(value))
+        else if (key == "dir" && bar && isDirection(numberOf(value)))
             direction = *numberOf(value);
         else if (key == "flex" && bar && numberOf(value))
             bar->setFlexibleIndex(*numberOf(value));

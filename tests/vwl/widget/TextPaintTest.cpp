@@ -186,6 +186,21 @@ TEST_F(TextPaint, VerticalTextReadsUpwardsAndFollowsTheTurnedAlignment)
     }
 }
 
+TEST_F(TextPaint, AHugeVerticalLabelStillShowsTheTextInItsVisiblePart)
+{
+    // 30000 x 30000: turning the whole label would need a 3.6 GB picture.
+    // Top is the text's right, left its top: the text ends at the top-left
+    // corner, inside the picture.
+    tPainted p("Label#V { x: 10; y: 10; width: 30000; height: 30000; vertical-alignment: top; }",
+               "Bar R\n  Label V vertical text=\"Wiggly words\"\n", 1.0f);
+    const tInk ink = inkOf(p.picture, 0xFF000000u);
+    ASSERT_TRUE(ink.any());
+    EXPECT_GE(ink.left, 14);
+    EXPECT_LT(ink.left, 14 + 8);
+    EXPECT_GE(ink.top, 14);
+    EXPECT_LT(ink.top, 14 + 8);
+}
+
 TEST_F(TextPaint, VerticalTextRepaintedInPartsEqualsAWholeRepaint)
 {
     // Half of the label repainted: the turned text is cut, not shifted.

@@ -42,9 +42,13 @@ struct tScene {
     }
 };
 
+// As the program does, a "skin" folder beside the benchmark or in the working
+// directory comes first: run from a folder whose skin/pictures holds
+// tests/vwl/data/pictures/updater to paint with pictures of the real sizes.
 void setUpLibrary()
 {
     registerEmbeddedResources();
+    ManagerContainer::setSkinFolderAllowed(true);
     initWidgetLibrary();
     ManagerContainer::instance()->selectStylesheet("FirmwareUpdaterStyles.txt");
 }

@@ -65,10 +65,14 @@ public:
         if (!Application::init())
             return false;
         tTree tree;
-        if (!prepareSession(m_options, tree) || (m_exitCode = renderOffScreen(m_options, tree)) != 0) {
-            m_exitCode = m_exitCode ? m_exitCode : 1;
+        if (!prepareSession(m_options, tree)) {
+            m_exitCode = 1;
             return false;
         }
+        // The layout dump and the PNG come first, as without a window.
+        m_exitCode = renderOffScreen(m_options, tree);
+        if (m_exitCode != 0)
+            return false;
         m_root = tree.root;
         m_pane = std::make_unique<ViewPane>();
         m_pane->setRoot(tree.root, tree.rootId);

@@ -2,7 +2,8 @@
 # Clipboard and drag-and-drop figures on an X server of our own (Xvfb):
 #  - 1 MB of text and a 10,000-path list: our copy read by `xclip -o`, and
 #    `xclip -i` pasted by us, beside xclip to xclip on the same server;
-#  - XdndPosition to XdndStatus at our window and at a GTK 3 window.
+#  - XdndPosition to XdndStatus at our window, at our widget library's
+#    window with 100 widgets, and at a GTK 3 window.
 # Usage: bench/clipboard_figures.sh [build-dir]
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -90,6 +91,13 @@ figure "(xdotool key to the probe's answer, small work)" "$(elapsed "$t0" "$t1")
 
 echo "XdndPosition -> XdndStatus:"
 printf '  ours (the probe'"'"'s target third):  '; "$status" "$window" 110 20 80 160 500
+# The widget library's drag probe with 100 widgets (3 thirds, its root, 96
+# fillers), positions over its taker.
+"$build/tests/vwl/programs/vwl_dragdrop_probe" --filler 96 >"$work/vwl.log" 2>&1 &
+pids+=($!)
+vwl=$(timeout 10 xdotool search --sync --onlyvisible --pid "$!" --name '^VWL Drag Probe$' | head -1)
+printf '  ours, 100 widgets (taker third):  '; "$status" "$vwl" 110 20 80 60 500
+xdotool windowunmap "$vwl"
 /usr/bin/python3 "$here/tests/uia/dragdrop/peers/gtk_dnd_peer.py" 400 300 "$work/gtk-out" >"$work/gtk.log" 2>&1 &
 pids+=($!)
 until grep -q gtk-ready "$work/gtk.log"; do sleep 0.05; done

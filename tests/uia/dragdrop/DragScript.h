@@ -50,8 +50,9 @@ public:
     {
     }
     DETAIL::tDragOutcome runDrag(const std::shared_ptr<DataObject>& data, std::int32_t,
-                                 const std::optional<tDragImage>&) override
+                                 const std::optional<tDragImage>& image) override
     {
+        shownImage = image;
         DETAIL::tDragOutcome outcome;
         for (const tStep& step : m_steps)
             outcome.effect = runStep(m_core, step, data, m_allowed);
@@ -61,6 +62,8 @@ public:
         }
         return outcome;
     }
+
+    std::optional<tDragImage> shownImage; // what the drag was given to show
 
 private:
     DETAIL::DropTargetCore& m_core;

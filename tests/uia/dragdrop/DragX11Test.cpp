@@ -47,6 +47,8 @@ void writeFile(const std::string& path, const std::string& bytes) { std::ofstrea
 
 class DragX11Test : public ::testing::Test {
 protected:
+    explicit DragX11Test(const std::vector<std::string>& serverArguments = {}) : xvfb(serverArguments) {}
+
     void SetUp() override
     {
         ASSERT_TRUE(xvfb.running()) << "Xvfb did not start";
@@ -171,23 +173,49 @@ TEST_F(DragX11Test, BetweenTwoProgramsOfOursOverXdnd)
     EXPECT_EQ(readFile(file("out-b")), "dragged \xC3\xBC \xF0\x9F\x98\x80");
 }
 
-TEST_F(DragX11Test, TheDragImageFollowsThePointer)
+// With a 32-bit visual the image has alpha; without one (no Composite) the
+// Shape extension cuts out its colour key. Either way only the disc shows.
+struct tImageServer {
+    const char* name;
+    std::vector<std::string> arguments;
+};
+
+class DragImageX11Test : public DragX11Test, public ::testing::WithParamInterface<tImageServer> {
+protected:
+    DragImageX11Test() : DragX11Test(GetParam().arguments) {}
+};
+
+TEST_P(DragImageX11Test, TheDragImageFollowsThePointer)
 {
     auto a = startProbe("A", 0, "out-a");
     drag(kSourceToTaker, "", false, true);
     EXPECT_EQ(lineStarting(*a, "source-result"), "source-result 1");
-    // The image is an orange disc centred on the pointer, over the window's
-    // dark blue-grey.
-    const std::string pixel =
-        run("convert " + file("shot.png") + " -format '%[fx:int(255*p{150,100}.r)] %[fx:int(255*p{150,100}.b)]' info:");
-    int red = 0, blue = 255;
-    ASSERT_EQ(std::sscanf(pixel.c_str(), "%d %d", &red, &blue), 2) << pixel;
-    EXPECT_GT(red, 150) << pixel;
-    EXPECT_LT(blue, 60) << pixel;
+    const auto rgb = [&](int x, int y) {
+        const std::string at = "p{" + std::to_string(x) + "," + std::to_string(y) + "}";
+        return run("convert " + file("shot.png") + " -format '%[fx:int(255*" + at + ".r)] %[fx:int(255*" + at +
+                   ".g)] %[fx:int(255*" + at + ".b)]' info:");
+    };
+    // An orange disc of radius 14 centred on the pointer at (150, 100), over
+    // the window's dark blue-grey; the corners of its 32 x 32 square are
+    // not part of it.
+    int red = 0, green = 0, blue = 255;
+    const std::string centre = rgb(150, 100);
+    ASSERT_EQ(std::sscanf(centre.c_str(), "%d %d %d", &red, &green, &blue), 3) << centre;
+    EXPECT_GT(red, 150) << centre;
+    EXPECT_LT(blue, 60) << centre;
+    const std::string corner = rgb(135, 85);
+    ASSERT_EQ(std::sscanf(corner.c_str(), "%d %d %d", &red, &green, &blue), 3) << corner;
+    EXPECT_LT(red, 120) << corner << " (the key or the image's square shows)";
     // Kept for a look.
-    std::filesystem::copy_file(file("shot.png"), ::testing::TempDir() + "drag-image-shot.png",
+    std::filesystem::copy_file(file("shot.png"),
+                               ::testing::TempDir() + "drag-image-shot-" + GetParam().name + ".png",
                                std::filesystem::copy_options::overwrite_existing);
 }
+
+INSTANTIATE_TEST_SUITE_P(Servers, DragImageX11Test,
+                         ::testing::Values(tImageServer{"alpha", {}},
+                                           tImageServer{"shape", {"-extension", "Composite"}}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(DragX11Test, OurTextAndFilesReachAGtkWindow)
 {

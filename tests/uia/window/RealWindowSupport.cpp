@@ -31,17 +31,22 @@ bool waitForChild(pid_t pid, std::chrono::milliseconds limit, int& status)
 
 } // namespace
 
-XvfbServer::XvfbServer()
+XvfbServer::XvfbServer(const std::vector<std::string>& extraArguments)
 {
     int fds[2];
     if (::pipe(fds) != 0)
         return;
+    std::vector<std::string> arguments{"Xvfb",     "-displayfd", std::to_string(fds[1]), "-screen", "0",
+                                       "1024x768x24", "-nolisten", "tcp",                   "-noreset"};
+    arguments.insert(arguments.end(), extraArguments.begin(), extraArguments.end());
+    std::vector<char*> argv;
+    for (auto& argument : arguments)
+        argv.push_back(argument.data());
+    argv.push_back(nullptr);
     m_pid = ::fork();
     if (m_pid == 0) {
         ::close(fds[0]);
-        const std::string fd = std::to_string(fds[1]);
-        ::execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1024x768x24", "-nolisten", "tcp",
-                 "-noreset", static_cast<char*>(nullptr));
+        ::execvp("Xvfb", argv.data());
         ::_exit(127);
     }
     ::close(fds[1]);

@@ -16,7 +16,9 @@ namespace VQ::UIA::Test {
 
 class XvfbServer {
 public:
-    XvfbServer();
+    // Extra arguments change the server, e.g. "-extension Composite" takes
+    // away its 32-bit visual.
+    explicit XvfbServer(const std::vector<std::string>& extraArguments = {});
     ~XvfbServer();
     XvfbServer(const XvfbServer&) = delete;
     XvfbServer& operator=(const XvfbServer&) = delete;

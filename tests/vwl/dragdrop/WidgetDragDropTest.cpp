@@ -11,6 +11,7 @@
 #include "VQ/UIA/DragDrop/TextClipBoardFormat.h"
 #include "VQ/UIA/DragDrop/WindowingDragDropDelegate.h"
 #include "VQ/UIA/Input/InputRecords.h"
+#include "VQ/UIA/Picture/Picture.h"
 #include "VQ/VWL/Style/StyleSet.h"
 #include "VQ/VWL/Widget/Pane.h"
 
@@ -66,7 +67,10 @@ protected:
         if (!m_source)
             return {};
         m_log.push_back(m_name + ":offer" + std::to_string(x) + "," + std::to_string(y));
-        return {textData(), kCopy | kMove};
+        // The widget held where it was pressed.
+        auto picture = std::make_shared<UIA::Picture>();
+        picture->resize(width(), height());
+        return {textData(), kCopy | kMove, UIA::tDragImage{picture, {x, y}}};
     }
     void dragEnded(std::int32_t result) override { m_log.push_back(m_name + ":ended" + std::to_string(result)); }
     void onEvent(int code, void*) override
@@ -137,12 +141,12 @@ protected:
         child->setPosition(x, 0);
         child->setSize(child == inner ? 50 : 100, 100);
     }
-    void press(std::int32_t x, std::int32_t kind)
+    void press(std::int32_t x, std::int32_t kind, std::int32_t button = UIA::MouseButton::kLeft)
     {
         UIA::tButtonRecord record{};
         record.x = x;
         record.y = 20;
-        record.button = 1;
+        record.button = button;
         record.kind = kind;
         pane.mouseButton(record);
     }
@@ -207,16 +211,30 @@ TEST_F(WidgetDragDropTest, AnEffectTheSourceDoesNotAllowIsRefused)
     EXPECT_EQ(log, (Log{"B:over50", "root:over150"}));
 }
 
-TEST_F(WidgetDragDropTest, ADestroyedWidgetLeavesTheDrag)
+TEST_F(WidgetDragDropTest, AWidgetDestroyedOrTakenOutLeavesTheDrag)
 {
-    run(core, {'e', 10}, textData());
-    ASSERT_EQ(UIA::DragState::instance().currentTarget(), a.get());
-    Spot* gone = a.get();
-    root->removeChild(gone);
-    a.reset();
-    EXPECT_EQ(UIA::DragState::instance().currentTarget(), nullptr);
-    EXPECT_EQ(run(core, {'d', 150}, nullptr), 0); // B was never asked
-    EXPECT_EQ(log, (Log{"A:over10"}));
+    const struct {
+        const char* what;
+        std::shared_ptr<Spot>& widget;
+        std::int32_t enterX;
+        bool destroyed;
+        std::int32_t dropX; // over a widget that would accept
+        const char* asked;
+    } cases[] = {
+        {"destroyed", a, 10, true, 150, "A:over10"},
+        {"taken out, alive", b, 150, false, 50, "B:over50"},
+    };
+    for (const auto& c : cases) {
+        log.clear();
+        run(core, {'e', c.enterX}, textData());
+        ASSERT_EQ(UIA::DragState::instance().currentTarget(), c.widget.get()) << c.what;
+        root->removeChild(c.widget.get());
+        if (c.destroyed)
+            c.widget.reset(); // the last owner
+        EXPECT_EQ(UIA::DragState::instance().currentTarget(), nullptr) << c.what;
+        EXPECT_EQ(run(core, {'d', c.dropX}, nullptr), 0) << c.what; // nobody else was asked
+        EXPECT_EQ(log, (Log{c.asked})) << c.what;
+    }
 }
 
 TEST_F(WidgetDragDropTest, APressThatMovesOnASourceStartsADrag)
@@ -235,13 +253,18 @@ TEST_F(WidgetDragDropTest, APressThatMovesOnASourceStartsADrag)
         {"Escape", {{'e', 10}}, true, {"S:offer5,20", "A:over10", "A:leave", "S:ended64"}},
     };
     for (const auto& c : cases) {
-        UIA::DETAIL::installDragSourcePlatform(std::make_unique<UIA::Test::ScriptedDrag>(core, c.steps, c.escape, kAllowed));
+        auto script = std::make_unique<UIA::Test::ScriptedDrag>(core, c.steps, c.escape, kAllowed);
+        const UIA::Test::ScriptedDrag& played = *script;
+        UIA::DETAIL::installDragSourcePlatform(std::move(script));
         log.clear();
         press(405, UIA::ButtonKind::kPress);
         pane.mouseMove(405 + Widget::kDragDistance - 1, 20, 0); // not far enough yet
         EXPECT_TRUE(log.empty()) << c.what;
         pane.mouseMove(405 + Widget::kDragDistance, 20, 0);
         EXPECT_EQ(log, c.events) << c.what;
+        ASSERT_TRUE(played.shownImage) << c.what;
+        EXPECT_EQ(played.shownImage->hotSpot, (UIA::tPoint{5, 20})) << c.what;
+        EXPECT_EQ(played.shownImage->picture->width(), 100) << c.what;
         EXPECT_FALSE(pane.buttonHeld()) << c.what;
         press(420, UIA::ButtonKind::kRelease); // the late release clicks nothing
         EXPECT_EQ(log, c.events) << c.what;
@@ -275,6 +298,18 @@ TEST_F(WidgetDragDropTest, APressThatMovesOnAWidgetThatIsNoSourceStaysAPress)
     EXPECT_TRUE(pane.buttonHeld());
     press(30, UIA::ButtonKind::kRelease);
     EXPECT_EQ(log, (Log{"A:clicked"}));
+}
+
+TEST_F(WidgetDragDropTest, OnlyTheLeftButtonDragsASource)
+{
+    UIA::installDragDropDelegate(std::make_unique<UIA::WindowingDragDropDelegate>());
+    for (const std::int32_t button : {UIA::MouseButton::kRight, UIA::MouseButton::kMiddle}) {
+        press(405, UIA::ButtonKind::kPress, button);
+        pane.mouseMove(430, 20, 0);
+        EXPECT_TRUE(pane.buttonHeld()) << button;
+        press(430, UIA::ButtonKind::kRelease, button);
+        EXPECT_TRUE(log.empty()) << button; // no offer asked for
+    }
 }
 
 TEST_F(WidgetDragDropTest, ASourceTakenOutDuringItsDragLivesToHearTheResult)

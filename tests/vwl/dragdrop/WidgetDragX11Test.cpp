@@ -106,9 +106,12 @@ TEST_F(WidgetDragX11Test, OutOfTheTargetAndBackInLeavesThenEntersAgain)
     const std::size_t before = probe->lines().size();
     const std::string shot = ::testing::TempDir() + "vwl-widget-drag.png";
     drag(kOutAndBackIn, "", false, shot);
-    // Mid-drag the window still shows its three widgets.
+    // Mid-drag the window still shows its three widgets; the source's
+    // picture, pressed at (50, 50), hangs from the pointer at (155, 50) and
+    // covers (105, 0) to (205, 100).
     EXPECT_EQ(colourAt(shot, 50, 20), "48,96,192");
-    EXPECT_EQ(colourAt(shot, 150, 20), "48,160,64");
+    EXPECT_EQ(colourAt(shot, 102, 20), "48,160,64");
+    EXPECT_EQ(colourAt(shot, 150, 20), "48,96,192");
     EXPECT_EQ(colourAt(shot, 250, 20), "192,48,48");
     EXPECT_EQ(lineStarting("source-result", before), "source-result 1");
     std::vector<std::string> targetLines;

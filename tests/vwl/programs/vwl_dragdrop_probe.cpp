@@ -4,7 +4,8 @@
 //   taker   (100..200): takes drops (copy; Shift moves, Control links)
 //   refuser (200..300): refuses, as does the root behind it
 // Prints "enter NAME", "leave NAME", "drop NAME effect=E mods=0xM text=T" and
-// "source-result R".
+// "source-result R". `--filler N` adds N more refusing 10 x 10 widgets in
+// rows over the refuser's third, for timing a drag over a bigger tree.
 #include "WidgetProbeMain.h"
 
 #include "VQ/UIA/App/Application.h"
@@ -27,11 +28,13 @@ using namespace VQ::VWL;
 
 namespace {
 
+int g_fillers = 0;
+
 class Spot final : public Widget {
 public:
     enum class eRole { Source, Taker, Refuser, Root };
 
-    Spot(std::string name, eRole role, std::uint32_t colour) : m_name(std::move(name)), m_role(role)
+    Spot(std::string name, eRole role, std::uint32_t colour) : m_name(std::move(name)), m_role(role), m_colour(colour)
     {
         setPaintFunction([colour](Widget& self, PaintContext& context) {
             context.forEachDirty(self.visibleRect(),
@@ -64,19 +67,26 @@ protected:
         m_inside = false;
         std::printf("leave %s\n", m_name.c_str());
     }
-    tDragOffer dragOffer(std::int32_t, std::int32_t) override
+    tDragOffer dragOffer(std::int32_t x, std::int32_t y) override
     {
         if (m_role != eRole::Source)
             return {};
         auto data = std::make_shared<UIA::DETAIL::DirectDataObject>();
         data->add(std::make_shared<UIA::TextClipBoardFormat>(u"dragged"));
-        return {data, UIA::DropEffect::kCopy | UIA::DropEffect::kMove | UIA::DropEffect::kLink};
+        // A translucent copy of the widget, held where it was pressed.
+        auto image = std::make_shared<UIA::Picture>();
+        image->resize(width(), height());
+        image->fillAll((m_colour & 0x00FFFFFFu) | 0xA0000000u);
+        image->setHasAlpha(true);
+        return {data, UIA::DropEffect::kCopy | UIA::DropEffect::kMove | UIA::DropEffect::kLink,
+                UIA::tDragImage{image, {x, y}}};
     }
     void dragEnded(std::int32_t result) override { std::printf("source-result %d\n", result); }
 
 private:
     std::string m_name;
     eRole m_role;
+    std::uint32_t m_colour;
     bool m_inside = false;
 };
 
@@ -103,6 +113,12 @@ public:
         place(*root, std::make_shared<Spot>("source", Spot::eRole::Source, 0xFF3060C0), "source", 0);
         place(*root, std::make_shared<Spot>("taker", Spot::eRole::Taker, 0xFF30A040), "taker", 100);
         place(*root, std::make_shared<Spot>("refuser", Spot::eRole::Refuser, 0xFFC03030), "refuser", 200);
+        for (int i = 0; i < g_fillers; ++i) {
+            auto filler = std::make_shared<Spot>("filler", Spot::eRole::Refuser, 0xFFC04040 + std::uint32_t(i % 64));
+            root->addChild(filler, "filler");
+            filler->setSize(10, 10);
+            filler->setPosition(200 + 10 * (i % 10), 10 * (i / 10 % 10));
+        }
         m_pane->setRoot(root, "root");
 
         UIA::WindowCreateParams params;
@@ -134,5 +150,7 @@ private:
 
 int main(int argc, char** argv)
 {
+    if (argc >= 3 && std::string(argv[1]) == "--filler")
+        g_fillers = std::stoi(argv[2]);
     return Probe::runWidgetProbe<ProbeApplication>(argc, argv, "VWL Drag Probe", false);
 }

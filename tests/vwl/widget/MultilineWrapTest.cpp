@@ -121,5 +121,37 @@ TEST_F(MultilineWrap, TextPanelAutoSizeMeasuresItsFont)
     EXPECT_EQ(caption->width(), 20);
 }
 
+// With the full text the height follows the wrapped lines, whatever the
+// parent bar assigns; without it the bar's assignment stands.
+TEST_F(MultilineWrap, FullTextHeightFollowsTheWrappedLines)
+{
+    tree->pane.setStyleSet(WidgetTest::styleSetFrom("MultilineLabel { font-size: 15; margin-top: 3; margin-bottom: 1; }"));
+    label->setText("one\ntwo\nthree");
+    label->setWidth(200);
+    tree->pane.update();
+    label->setHeight(40);
+    EXPECT_EQ(label->height(), 40);
+
+    const std::int32_t line = label->pickedFont()->lineHeight();
+    ASSERT_GT(line, 10);
+    label->setFullText(true);
+    tree->pane.update();
+    EXPECT_EQ(label->height(), 3 * line + 3 + 1);
+    label->setHeight(40);
+    EXPECT_EQ(label->height(), 3 * line + 3 + 1);
+    label->setText("one");
+    EXPECT_EQ(label->height(), line + 3 + 1);
+
+    tree->pane.setStyleSet(WidgetTest::styleSetFrom(
+        "MultilineLabel { font-size: 15; line-spacing: 4; margin-top: 0; margin-bottom: 0; }"));
+    label->setText("one\ntwo");
+    tree->pane.update();
+    EXPECT_EQ(label->height(), 2 * (line + 4));
+
+    label->setFullText(false);
+    label->setHeight(40);
+    EXPECT_EQ(label->height(), 40);
+}
+
 } // namespace
 } // namespace VQ::VWL

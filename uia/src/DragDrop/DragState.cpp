@@ -58,12 +58,17 @@ void DragState::notifyAll(int code, void* data)
 
 void DragState::forget(const EventTarget* target)
 {
+    forgetAsTarget(target);
+    if (m_source == target)
+        m_source = nullptr;
+}
+
+void DragState::forgetAsTarget(const EventTarget* target)
+{
     if (m_currentTarget == target)
         setCurrent(nullptr, 0);
     if (m_previous == target)
         m_previous = nullptr;
-    if (m_source == target)
-        m_source = nullptr;
     std::erase(m_notified, target);
     if (m_inEvent)
         m_destroyedDuringEvent.push_back(target);

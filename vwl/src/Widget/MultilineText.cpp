@@ -69,6 +69,19 @@ std::string MultilineText::lineText(std::size_t index) const
 
 void MultilineText::layoutChildren() { wrap(); }
 
+void MultilineText::setFullText(bool on)
+{
+    if (on == m_fullText)
+        return;
+    m_fullText = on;
+    requestLayout();
+}
+
+void MultilineText::setHeight(std::int32_t height)
+{
+    Widget::setHeight(m_fullText && m_textHeight > 0 ? m_textHeight : height);
+}
+
 void MultilineText::restyle()
 {
     static const InternedName kHorizontal("horizontal-alignment"), kVertical("vertical-alignment"),
@@ -111,8 +124,7 @@ void MultilineText::wrap()
             GP::report(1, "%s\n", kInvalidUtf8Message);
             m_wrapFailed = true;
             close(start, m_text.size());
-            requestRepaint();
-            return;
+            break;
         }
         const auto [cp, length] = *decoded;
         pos += length;
@@ -141,8 +153,12 @@ void MultilineText::wrap()
             lastBreak = pos;
     }
     // A forced break at the very end leaves nothing for another line.
-    if (start < m_text.size() || m_lines.empty() || lineFeedLast)
+    if (!m_wrapFailed && (start < m_text.size() || m_lines.empty() || lineFeedLast))
         close(start, m_text.size());
+    const std::int64_t lineHeight = std::llround(double(font->lineHeight()) / scale) + m_lineSpacing;
+    m_textHeight = saturate(lineHeight * std::int64_t(m_lines.size()) + margin().top + margin().bottom);
+    if (m_fullText)
+        Widget::setHeight(m_textHeight);
     requestRepaint();
 }
 

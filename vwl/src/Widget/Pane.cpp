@@ -4,6 +4,7 @@
 #include "VQ/VWL/Style/StyleSet.h"
 #include "VQ/VWL/Widget/BackgroundDrawingCanvas.h"
 
+#include "VQ/UIA/DragDrop/DragState.h"
 #include "VQ/UIA/Input/KeyCodes.h"
 
 #include <algorithm>
@@ -103,6 +104,7 @@ void Pane::clearRolesOf(const Widget& widget)
         m_focus = nullptr;
     if (m_input == &widget)
         m_input = nullptr;
+    UIA::DragState::instance().forgetAsTarget(&widget);
 }
 
 void Pane::releaseRoles(Widget& widget)
@@ -237,6 +239,7 @@ void Pane::mouseButton(const UIA::tButtonRecord& record)
         m_pressed = under;
         m_buttonHeld = under != nullptr;
         m_pressWasDoubleClick = doubleClick;
+        m_pressButton = b;
         m_pressX = record.x;
         m_pressY = record.y;
         m_pressMicroseconds = steadyMicroseconds();

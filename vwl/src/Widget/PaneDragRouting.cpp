@@ -4,6 +4,7 @@
 
 #include "VQ/UIA/App/EventCodes.h"
 #include "VQ/UIA/DragDrop/DragRecord.h"
+#include "VQ/UIA/Input/InputRecords.h"
 
 #include <chrono>
 #include <cstdlib>
@@ -29,7 +30,8 @@ bool Pane::dragEvent(int code, void* data)
 
 bool Pane::dragFromPress(std::int32_t x, std::int32_t y)
 {
-    if (!m_buttonHeld || !m_pressed)
+    // Other buttons open menus or paste; only the main one drags.
+    if (!m_buttonHeld || !m_pressed || m_pressButton != UIA::MouseButton::kLeft)
         return false;
     if (std::abs(std::int64_t(x) - m_pressX) < Widget::kDragDistance &&
         std::abs(std::int64_t(y) - m_pressY) < Widget::kDragDistance)
@@ -47,7 +49,7 @@ bool Pane::dragFromPress(std::int32_t x, std::int32_t y)
     m_buttonHeld = false;
     m_pressWasDoubleClick = false;
     source->requestRepaint();
-    source->beginDrag(*source, std::move(offer.data), offer.allowedEffects);
+    source->beginDrag(*source, std::move(offer.data), offer.allowedEffects, std::move(offer.image));
     return true;
 }
 

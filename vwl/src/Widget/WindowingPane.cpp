@@ -18,6 +18,10 @@ public:
     bool handleEvent(int code, void* data) override
     {
         const bool handled = m_pane.handleWindowEvent(code, data);
+        // A drag a widget took is answered: the application must not
+        // answer it a second time over the widget's record.
+        if (handled && code >= UIA::EventCode::kDragFirst && code <= UIA::EventCode::kDragLast)
+            return true;
         const bool standalone = UIA::StandaloneWindow::handleEvent(code, data);
         return handled || standalone;
     }

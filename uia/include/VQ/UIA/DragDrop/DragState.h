@@ -33,6 +33,9 @@ public:
     // The target drops out of every role it holds; one destroyed while an
     // event is out is also kept out of what the event's record names.
     void forget(const EventTarget* target);
+    // The same for every role but the source's: a widget taken out of its
+    // window is no drop target any more, but a source still hears its result.
+    void forgetAsTarget(const EventTarget* target);
     void beginEvent();
     void endEvent();
     bool destroyedDuringEvent(const EventTarget* target) const;

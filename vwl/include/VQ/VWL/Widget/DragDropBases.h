@@ -4,11 +4,13 @@
 // overrides the hooks it needs. Positions in drag records are the pane's.
 #include "VQ/UIA/App/EventTarget.h"
 #include "VQ/UIA/DragDrop/DataObject.h"
+#include "VQ/UIA/DragDrop/DragImage.h"
 #include "VQ/UIA/DragDrop/DragRecord.h"
 #include "VQ/UIA/DragDrop/DropSource.h"
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 namespace VQ::VWL {
 
@@ -31,6 +33,7 @@ public:
     struct tDragOffer {
         std::shared_ptr<UIA::DataObject> data; // null: nothing to drag
         std::int32_t allowedEffects = 0;
+        std::optional<UIA::tDragImage> image; // shown at the pointer; none: no image
     };
 
     // How far a press must move (design pixels) before it becomes a drag.

@@ -33,8 +33,8 @@ public:
     const std::string& horizontalAlignment() const { return m_horizontalAlignment; }
     const std::string& verticalAlignment() const { return m_verticalAlignment; }
     // Turns off the label's own vertical placement and the shortening of an
-    // overflowing last line.
-    void setFullText(bool on) { m_fullText = on; }
+    // overflowing last line; the height then follows the wrapped lines.
+    void setFullText(bool on);
     bool fullText() const { return m_fullText; }
     // True when the last wrap met invalid UTF-8.
     bool wrapFailed() const { return m_wrapFailed; }
@@ -42,6 +42,7 @@ public:
     void wrap();
     void layoutChildren() override;
     void restyle() override;
+    void setHeight(std::int32_t height) override;
 
 protected:
     void sizeChanged() override { wrap(); }
@@ -54,6 +55,8 @@ private:
     std::string m_verticalAlignment = "top";
     bool m_fullText = false;
     bool m_wrapFailed = false;
+    // Lines and margins at the last wrap; 0 before the first one.
+    std::int32_t m_textHeight = 0;
 };
 
 } // namespace DETAIL

@@ -138,6 +138,7 @@ private:
     Widget* m_input = nullptr;
     bool m_buttonHeld = false;
     bool m_pressWasDoubleClick = false;
+    std::int32_t m_pressButton = 0;
     std::int32_t m_pointerX = 0;
     std::int32_t m_pointerY = 0;
     std::int32_t m_pressX = 0;

@@ -11,6 +11,7 @@ const char* const kUsage =
     "  TREE        a file with one widget per line (KIND ID [class=..] [dir=N] [flex=N] [breadth]\n"
     "              [hidden] [disabled] [vertical] [autosize] [text=\"..\"] [attr.NAME=VALUE]),\n"
     "              two blanks of indent per depth\n"
+    "  --scale     for the layout dump and the PNG; the window paints at its own scale (1)\n"
     "  --window    a window titled vwl-view; standard input takes 'text PATH T', 'attr PATH N V',\n"
     "              'hide PATH', 'show PATH'; each repaint prints 'painted' and its rectangles\n";
 

@@ -136,6 +136,18 @@ protected:
         return c;
     }
 
+    // The colour at (x, y) once it is the expected one, or the last one seen
+    // after 5 s: a loaded machine may take a few ticks to repaint.
+    tRgb settledPixel(int x, int y, tRgb expected)
+    {
+        const auto deadline = std::chrono::steady_clock::now() + 5s;
+        tRgb seen;
+        do
+            seen = pixel(shot("settling.png"), x, y);
+        while (!(seen == expected) && std::chrono::steady_clock::now() < deadline);
+        return seen;
+    }
+
     // Pixels whose colour differs (alpha left aside: the window shows colour only).
     std::string differingPixels(const std::string& a, const std::string& b)
     {
@@ -187,15 +199,14 @@ TEST_F(ViewWindow, HoverAndPressSwitchTheButtonsFrame)
 {
     openWindow();
     run("xdotool mousemove --window " + window + " 6 45");
-    EXPECT_EQ(pixel(shot("over.png"), 5, 45), (tRgb{0, 255, 0}));
+    EXPECT_EQ(settledPixel(5, 45, {0, 255, 0}), (tRgb{0, 255, 0})) << "hovered: frame 1";
     run("xdotool mousedown 1");
-    EXPECT_EQ(pixel(shot("down.png"), 5, 45), (tRgb{0, 0, 255}));
+    EXPECT_EQ(settledPixel(5, 45, {0, 0, 255}), (tRgb{0, 0, 255})) << "pressed: frame 2";
     run("xdotool mouseup 1");
-    EXPECT_EQ(pixel(shot("up.png"), 5, 45), (tRgb{0, 255, 0}));
+    EXPECT_EQ(settledPixel(5, 45, {0, 255, 0}), (tRgb{0, 255, 0}));
     run("xdotool mousemove --window " + window + " 200 190");
-    const std::string away = shot("away.png");
-    EXPECT_EQ(pixel(away, 5, 45), (tRgb{255, 0, 0}));
-    EXPECT_EQ(differingPixels(away, (folder / "start.png").string()), "0");
+    EXPECT_EQ(settledPixel(5, 45, {255, 0, 0}), (tRgb{255, 0, 0}));
+    EXPECT_EQ(differingPixels(shot("away.png"), (folder / "start.png").string()), "0");
 }
 
 TEST_F(ViewWindow, AChangedLabelPresentsOnlyItsRectangle)

@@ -75,10 +75,17 @@ XvfbServer::~XvfbServer()
 ProbeProcess::ProbeProcess(const std::vector<std::string>& arguments, const std::vector<std::string>& environment)
 {
     int fds[2];
+    int input[2];
     if (::pipe2(fds, O_CLOEXEC) != 0)
         return;
+    if (::pipe2(input, O_CLOEXEC) != 0) {
+        ::close(fds[0]);
+        ::close(fds[1]);
+        return;
+    }
     m_pid = ::fork();
     if (m_pid == 0) {
+        ::dup2(input[0], STDIN_FILENO);
         ::dup2(fds[1], STDOUT_FILENO);
         ::dup2(fds[1], STDERR_FILENO);
         for (const auto& entry : environment)
@@ -91,11 +98,31 @@ ProbeProcess::ProbeProcess(const std::vector<std::string>& arguments, const std:
         ::_exit(127);
     }
     ::close(fds[1]);
+    ::close(input[0]);
+    m_input = input[1];
     m_reader = std::thread([this, fd = fds[0]] { readOutput(fd); });
+}
+
+bool ProbeProcess::sendLine(const std::string& line)
+{
+    // A probe that has ended makes the write fail instead of ending the test.
+    static const bool noPipeSignal = (::signal(SIGPIPE, SIG_IGN), true);
+    (void)noPipeSignal;
+    const std::string text = line + "\n";
+    std::size_t sent = 0;
+    while (m_input >= 0 && sent < text.size()) {
+        const ssize_t n = ::write(m_input, text.data() + sent, text.size() - sent);
+        if (n <= 0)
+            return false;
+        sent += std::size_t(n);
+    }
+    return m_input >= 0;
 }
 
 ProbeProcess::~ProbeProcess()
 {
+    if (m_input >= 0)
+        ::close(m_input);
     if (m_pid > 0 && m_exitCode < 0 && waitForExit(std::chrono::milliseconds(0)) < 0) {
         ::kill(m_pid, SIGKILL);
         int status = 0;
@@ -220,6 +247,12 @@ std::string runOnDisplay(const std::string& display, const std::string& command)
     while (!output.empty() && (output.back() == '\n' || output.back() == ' '))
         output.pop_back();
     return output;
+}
+
+std::string visibleWindowOf(const std::string& display, pid_t pid, const std::string& title)
+{
+    return runOnDisplay(display, "timeout 10 xdotool search --sync --onlyvisible --pid " + std::to_string(pid) +
+                                     " --name '^" + title + "$' | head -1");
 }
 
 bool sendCloseRequest(const std::string& display, unsigned long window)

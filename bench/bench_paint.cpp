@@ -1,13 +1,20 @@
 // Layout and painting of the updater's widget tree under
 // FirmwareUpdaterStyles.txt into a 627 x 335 back buffer: the update pass with
 // every widget needing layout, a full repaint, and the repaint after one
-// label's text changes (with the pixels it painted).
+// label's text changes (with the pixels it painted); then a full present of
+// that back buffer to a real window (run under an X server, e.g. xvfb-run).
 #include "UpdaterWidgetTree.h"
 
 #include "VQ/MQ4DUO/EmbeddedResources.h"
 #include "VQ/UIA/Picture/Picture.h"
 #include "VQ/VWL/Resource/ManagerContainer.h"
+#include "VQ/UIA/App/Framework.h"
+#include "VQ/UIA/Window/StandaloneWindow.h"
+#include "VQ/UIA/Window/WindowCreateParams.h"
 #include "VQ/VWL/Widget/Pane.h"
+#include "VQ/VWL/Widget/WindowingPane.h"
+
+#include <cstdlib>
 
 #include <benchmark/benchmark.h>
 
@@ -35,9 +42,13 @@ struct tScene {
     }
 };
 
+// As the program does, a "skin" folder beside the benchmark or in the working
+// directory comes first: run from a folder whose skin/pictures holds
+// tests/vwl/data/pictures/updater to paint with pictures of the real sizes.
 void setUpLibrary()
 {
     registerEmbeddedResources();
+    ManagerContainer::setSkinFolderAllowed(true);
     initWidgetLibrary();
     ManagerContainer::instance()->selectStylesheet("FirmwareUpdaterStyles.txt");
 }
@@ -105,6 +116,48 @@ void BM_LabelRepaint(benchmark::State& state)
     exitWidgetLibrary();
 }
 BENCHMARK(BM_LabelRepaint)->Unit(benchmark::kMicrosecond);
+
+// The pane's back buffer copied into the window and presented whole: what
+// one frame costs on the X server beyond painting.
+void BM_Present(benchmark::State& state)
+{
+    if (!std::getenv("DISPLAY")) {
+        state.SkipWithError("needs an X display (xvfb-run -a build/bench/bench_paint)");
+        return;
+    }
+    // Once for the process: the benchmark calls this function many times.
+    static const bool framework = (setenv("SDL_VIDEODRIVER", "x11", 0), UIA::initFramework());
+    if (!framework) {
+        state.SkipWithError("the framework did not start");
+        return;
+    }
+    setUpLibrary();
+    {
+        UpdaterTree::tTree tree = UpdaterTree::build();
+        WindowingPane pane;
+        pane.setRoot(tree.root, "FirmwareUpdaterMainWidget");
+        UIA::WindowCreateParams params;
+        params.flags = UIA::CreateFlag::kSize | UIA::CreateFlag::kClientSize | UIA::CreateFlag::kTitle;
+        params.options = UIA::CreateOption::kFixedSize;
+        params.rect = {0, 0, kWidth, kHeight};
+        params.title = "bench_paint";
+        if (!pane.create(params)) {
+            state.SkipWithError("no window");
+        } else {
+            UIA::StandaloneWindow& window = *pane.window();
+            window.show(true);
+            window.updateNow(); // the first frame paints the back buffer
+            for (auto _ : state) {
+                window.invalidate();
+                window.updateNow();
+            }
+            state.counters["pixels"] = double(kWidth) * kHeight;
+            window.destroy();
+        }
+    }
+    exitWidgetLibrary();
+}
+BENCHMARK(BM_Present)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

@@ -38,3 +38,23 @@ png(os.path.join(OUT, "wide@2x.png"), 80, 16, lambda x, y: (50, 100, 200, 255))
 png(os.path.join(OUT, "plain.png"), 10, 6, lambda x, y: (10, 20, 30, 255))
 # In a sub-folder, for names with "/".
 png(os.path.join(OUT, "sub", "inner.png"), 7, 5, lambda x, y: (1, 2, 3, 255))
+
+# The updater's pictures at the sizes its stylesheet is written for, one flat
+# colour each (frames stacked vertically), for laying its window out in tests.
+UPDATER = {
+    "Bg_Header_FU.png": (609, 38),
+    "Logo_VQ.png": (29, 21),
+    "Bg_Inner_FU.png": (100, 100),
+    "Bg_Content.png": (100, 100),
+    "Text_Display.png": (100, 72),
+    "device.png": (92, 72),
+    "Bg_Status.png": (100, 153),
+    "Icon_Big_Status.png": (23, 46),
+    "Busywheel.png": (22, 264),
+    "button_forward_FU.png": (105, 231),
+    "button_forward_focus_FU.png": (105, 231),
+    "Bg_Overlay_FU.png": (452, 277),
+}
+for index, (name, (width, height)) in enumerate(sorted(UPDATER.items())):
+    colour = (40 + 15 * index, 200 - 10 * index, 90, 255)
+    png(os.path.join(OUT, "updater", name), width, height, lambda x, y, c=colour: c)

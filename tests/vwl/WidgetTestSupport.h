@@ -8,6 +8,8 @@
 #include "VQ/VWL/Widget/Label.h"
 #include "VQ/VWL/Widget/Pane.h"
 
+#include "TreeText.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -20,6 +22,15 @@ class TreeOfBars : public WidgetTemplate<TreeOfBars> {
 public:
     static constexpr const char* kTypeName = "tree<Bar>";
 };
+
+// The tree written as text (vwl-view's tree format) as the pane's root.
+inline WidgetPtr treeInPane(Pane& pane, std::string_view text)
+{
+    View::tTree tree = View::treeFromText(text);
+    EXPECT_TRUE(tree.errors.empty()) << ::testing::PrintToString(tree.errors);
+    pane.setRoot(tree.root, tree.rootId);
+    return tree.root;
+}
 
 inline std::shared_ptr<StyleSet> styleSetFrom(const std::string& text)
 {

@@ -102,8 +102,8 @@ TEST_F(DemoWindowTest, FromNoDeviceThroughARefusedSwitchToASuccessfulUpdate)
     std::this_thread::sleep_for(1s);
     EXPECT_EQ(demo->process().countLines("state "), 1) << "RESCAN without a device changes nothing";
 
-    demo->process().writeLine("fault refuses-detach");
-    demo->process().writeLine("plug");
+    demo->process().sendLine("fault refuses-detach");
+    demo->process().sendLine("plug");
     ASSERT_TRUE(demo->process().waitForLine("virtual device: plugged in"));
     demo->click(Testing::kActionPlace);
     ASSERT_TRUE(demo->waitForState("UpdateAvailable")) << demo->lastLines();
@@ -123,9 +123,9 @@ TEST_F(DemoWindowTest, FromNoDeviceThroughARefusedSwitchToASuccessfulUpdate)
 
     // Power-cycled into DFU mode; this time it stays away after the update
     // until plugged in again, so that the wait for the restart shows.
-    demo->process().writeLine("fault stays-away-after-update");
-    demo->process().writeLine("unplug");
-    demo->process().writeLine("plug dfu");
+    demo->process().sendLine("fault stays-away-after-update");
+    demo->process().sendLine("unplug");
+    demo->process().sendLine("plug dfu");
     ASSERT_TRUE(demo->process().waitForLine("plugged in in DFU mode"));
     demo->click(Testing::kActionPlace);
     ASSERT_TRUE(demo->waitForState("Updating", 40s)) << demo->lastLines();
@@ -157,8 +157,8 @@ TEST_F(DemoWindowTest, FromNoDeviceThroughARefusedSwitchToASuccessfulUpdate)
     EXPECT_TRUE(waiting) << message(*demo, shot);
     EXPECT_EQ(demo->countWindows(), 1);
 
-    demo->process().writeLine("fault none");
-    demo->process().writeLine("plug");
+    demo->process().sendLine("fault none");
+    demo->process().sendLine("plug");
     ASSERT_TRUE(demo->waitForState("Succeeded", 10s)) << demo->lastLines();
     shot = shootState(*demo, "Succeeded");
     EXPECT_NE(message(*demo, shot).find("was successfully updated"), std::string::npos) << message(*demo, shot);

@@ -42,8 +42,7 @@ protected:
                                      "--out", file("out.txt")},
             std::vector<std::string>{"DISPLAY=" + xvfb.display(), "SDL_VIDEODRIVER=x11"});
         ASSERT_TRUE(probe->waitForLine("ready"));
-        window = run("timeout 10 xdotool search --sync --onlyvisible --pid " + std::to_string(probe->pid()) +
-                     " --name '^Drag Probe$' | head -1");
+        window = UIA::Test::visibleWindowOf(xvfb.display(), probe->pid(), "Drag Probe");
         ASSERT_FALSE(window.empty());
     }
     void TearDown() override { std::filesystem::remove_all(dir); }

@@ -2,6 +2,7 @@
 
 #include "VQ/UIA/App/EventCodes.h"
 #include "VQ/UIA/Window/DeviceContext.h"
+#include "VQ/UIA/Window/InvalidArea.h"
 #include "VQ/UIA/Window/StandaloneWindow.h"
 #include "VQ/UIA/Window/WindowImpl.h"
 
@@ -66,7 +67,7 @@ protected:
     PictureWindow window;
 };
 
-TEST_F(PaintTest, ShowingPaintsEverythingAndAPartialRequestCopiesOnlyThatPart)
+TEST_F(PaintTest, ShowingPaintsEverythingAndAPartialRequestCopiesAndPresentsOnlyItsRectangles)
 {
     EXPECT_EQ(window.aboutToShow, 1);
     window.picture = PixelBuffer(120, 80, 0xFF102030);
@@ -86,12 +87,35 @@ TEST_F(PaintTest, ShowingPaintsEverythingAndAPartialRequestCopiesOnlyThatPart)
     EXPECT_EQ(shownPixel(9, 20), 0x102030u);
     EXPECT_EQ(shownPixel(60, 20), 0x102030u);
     EXPECT_EQ(shownPixel(10, 40), 0x102030u);
+    // Between the two rectangles nothing is copied, and only the two are presented.
+    EXPECT_EQ(shownPixel(35, 22), 0x102030u);
+    EXPECT_EQ(window.impl()->lastPresented(), (std::vector<tRect>{{10, 20, 30, 25}, {50, 20, 60, 40}}));
 
     window.updateNow(); // nothing dirty: no paint
     EXPECT_EQ(window.painted.size(), 2u);
     window.show(false);
     window.show(true);
     EXPECT_EQ(window.aboutToShow, 1); // only before the first showing
+}
+
+TEST(InvalidArea, KeepsSeparateRectanglesDropsContainedOnesAndMergesPastTheCap)
+{
+    InvalidArea area;
+    area.add({0, 0, 10, 10});
+    area.add({2, 2, 5, 5});   // inside: nothing new
+    area.add({4, 4, 4, 9});   // empty
+    area.add({20, 0, 30, 10});
+    EXPECT_EQ(area.rects(), (std::vector<tRect>{{0, 0, 10, 10}, {20, 0, 30, 10}}));
+    area.add({-5, -5, 12, 12}); // covers the first
+    EXPECT_EQ(area.rects(), (std::vector<tRect>{{20, 0, 30, 10}, {-5, -5, 12, 12}}));
+    EXPECT_EQ(area.bounds(), (tRect{-5, -5, 30, 12}));
+    // Two held, one more than the cap in all: one box around everything.
+    const int more = int(InvalidArea::kMaxRects) - 1;
+    for (int i = 0; i < more; ++i)
+        area.add({100 + 3 * i, 50, 101 + 3 * i, 51});
+    EXPECT_EQ(area.rects(), (std::vector<tRect>{{-5, -5, 101 + 3 * (more - 1), 51}}));
+    EXPECT_EQ(area.take().size(), 1u);
+    EXPECT_TRUE(area.empty());
 }
 
 TEST_F(PaintTest, InvalidationOutsideTheClientAreaPaintsNothing)

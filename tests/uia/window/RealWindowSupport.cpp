@@ -75,17 +75,17 @@ XvfbServer::~XvfbServer()
 ProbeProcess::ProbeProcess(const std::vector<std::string>& arguments, const std::vector<std::string>& environment)
 {
     int fds[2];
-    int inputFds[2];
+    int input[2];
     if (::pipe2(fds, O_CLOEXEC) != 0)
         return;
-    if (::pipe2(inputFds, O_CLOEXEC) != 0) {
+    if (::pipe2(input, O_CLOEXEC) != 0) {
         ::close(fds[0]);
         ::close(fds[1]);
         return;
     }
     m_pid = ::fork();
     if (m_pid == 0) {
-        ::dup2(inputFds[0], STDIN_FILENO);
+        ::dup2(input[0], STDIN_FILENO);
         ::dup2(fds[1], STDOUT_FILENO);
         ::dup2(fds[1], STDERR_FILENO);
         for (const auto& entry : environment)
@@ -98,19 +98,25 @@ ProbeProcess::ProbeProcess(const std::vector<std::string>& arguments, const std:
         ::_exit(127);
     }
     ::close(fds[1]);
-    ::close(inputFds[0]);
-    m_input = inputFds[1];
+    ::close(input[0]);
+    m_input = input[1];
     m_reader = std::thread([this, fd = fds[0]] { readOutput(fd); });
 }
 
-bool ProbeProcess::writeLine(const std::string& line)
+bool ProbeProcess::sendLine(const std::string& line)
 {
-    if (m_input < 0)
-        return false;
+    // A probe that has ended makes the write fail instead of ending the test.
+    static const bool noPipeSignal = (::signal(SIGPIPE, SIG_IGN), true);
+    (void)noPipeSignal;
     const std::string text = line + "\n";
-    // A probe that has ended must not take the test down with SIGPIPE.
-    ::signal(SIGPIPE, SIG_IGN);
-    return ::write(m_input, text.data(), text.size()) == ssize_t(text.size());
+    std::size_t sent = 0;
+    while (m_input >= 0 && sent < text.size()) {
+        const ssize_t n = ::write(m_input, text.data() + sent, text.size() - sent);
+        if (n <= 0)
+            return false;
+        sent += std::size_t(n);
+    }
+    return m_input >= 0;
 }
 
 ProbeProcess::~ProbeProcess()
@@ -241,6 +247,12 @@ std::string runOnDisplay(const std::string& display, const std::string& command)
     while (!output.empty() && (output.back() == '\n' || output.back() == ' '))
         output.pop_back();
     return output;
+}
+
+std::string visibleWindowOf(const std::string& display, pid_t pid, const std::string& title)
+{
+    return runOnDisplay(display, "timeout 10 xdotool search --sync --onlyvisible --pid " + std::to_string(pid) +
+                                     " --name '^" + title + "$' | head -1");
 }
 
 bool sendCloseRequest(const std::string& display, unsigned long window)

@@ -40,6 +40,8 @@ public:
     ProbeProcess& operator=(const ProbeProcess&) = delete;
 
     pid_t pid() const { return m_pid; }
+    // A line to the probe's standard input (a newline is added).
+    bool sendLine(const std::string& line);
     // Waits for an output line that contains the text; true when it came.
     bool waitForLine(const std::string& text, std::chrono::milliseconds limit = std::chrono::seconds(10));
     // Lines seen so far that contain the text.
@@ -47,14 +49,12 @@ public:
     std::vector<std::string> lines();
     // The exit code, or -1 when it did not end in time (it is then killed).
     int waitForExit(std::chrono::milliseconds limit = std::chrono::seconds(10));
-    // One line to the probe's standard input; false once it is closed.
-    bool writeLine(const std::string& line);
 
 private:
     void readOutput(int fd);
 
     pid_t m_pid = -1;
-    int m_input = -1;
+    int m_input = -1; // write end of the probe's standard input
     std::thread m_reader;
     std::mutex m_mutex;
     std::condition_variable m_changed;
@@ -65,6 +65,9 @@ private:
 
 // Runs a shell command with DISPLAY set; its standard output, trimmed.
 std::string runOnDisplay(const std::string& display, const std::string& command);
+// The id of the process's visible window whose whole title is `title`, as
+// xdotool prints it, once it shows (up to 10 s); empty when none does.
+std::string visibleWindowOf(const std::string& display, pid_t pid, const std::string& title);
 // WM_DELETE_WINDOW to the window, as a window manager sends it on a click
 // on the close button.
 bool sendCloseRequest(const std::string& display, unsigned long window);

@@ -55,8 +55,7 @@ protected:
 
     std::string findWindow(const ProbeProcess& probe)
     {
-        return run("timeout 10 xdotool search --sync --onlyvisible --pid " + std::to_string(probe.pid()) +
-                   " --name '^UIA Probe$' | head -1");
+        return support::visibleWindowOf(xvfb.display(), probe.pid(), "UIA Probe");
     }
 
     std::string run(const std::string& command) { return support::runOnDisplay(xvfb.display(), command); }

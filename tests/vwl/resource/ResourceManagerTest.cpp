@@ -1,5 +1,6 @@
 // The resource manager over the embedded resources: streams, messages,
 // stylesheet selection, fonts, pictures at scales and their sizing of widgets.
+#include "FixturePictures.h"
 #include "WidgetTestSupport.h"
 
 #include "VQ/GP/ResourceRegistry.h"
@@ -17,26 +18,11 @@
 namespace VQ::VWL {
 namespace {
 
-std::vector<std::uint8_t> readFixture(const std::string& name)
-{
-    std::ifstream in(std::string(TEST_DATA_DIR) + "/pictures/" + name, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-class ResourceManager : public ::testing::Test {
+class ResourceManager : public WidgetTest::PictureLibraryTest {
 protected:
     static void SetUpTestSuite()
     {
-        registerEmbeddedResources();
-        static std::vector<std::vector<std::uint8_t>> kept;
-        for (const char* name : {"frames.png", "wide.png", "wide@2x.png", "plain.png", "sub/inner.png"}) {
-            kept.push_back(readFixture(name));
-            // Upper case: embedded names match without regard to case.
-            std::string upper = name;
-            for (auto& c : upper)
-                c = char(std::toupper(static_cast<unsigned char>(c)));
-            GP::ResourceRegistry::instance().add("PICTURE", upper, kept.back().data(), kept.back().size());
-        }
+        PictureLibraryTest::SetUpTestSuite();
         static const char kImporting[] = "@import url(\"imported.txt\");\nLabel { width: 33; }\n";
         static const char kImported[] = "Button { width: 44; }\n";
         GP::ResourceRegistry::instance().add("STYLESHEET", "importing.txt", kImporting, sizeof kImporting - 1);
@@ -44,11 +30,9 @@ protected:
     }
     void SetUp() override
     {
-        ManagerContainer::setSkinFolderAllowed(false);
-        initWidgetLibrary();
+        PictureLibraryTest::SetUp();
         manager = ManagerContainer::instance();
     }
-    void TearDown() override { exitWidgetLibrary(); }
 
     std::vector<std::string> messages;
     ScopedStyleErrorListener listener{[this](const std::string& text) { messages.push_back(text); }};

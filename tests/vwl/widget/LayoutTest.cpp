@@ -1,8 +1,10 @@
 // Bar stacking, the flexible child, breadth, clipping, the dirty region and
 // the pass cap, against rectangles worked out by hand.
-#include "TreeText.h"
+#include "FixturePictures.h"
 #include "WidgetTestSupport.h"
 
+
+#include "VQ/VWL/Resource/ManagerContainer.h"
 #include "VQ/VWL/Style/StyleErrorListeners.h"
 
 #include <gtest/gtest.h>
@@ -20,20 +22,19 @@ struct tLayoutCase {
     const char* expected;
 };
 
-class LayoutGolden : public ::testing::TestWithParam<tLayoutCase> {};
+// Pictures come from the fixtures, through the resource manager.
+class LayoutGolden : public WidgetTest::PictureLibraryTest, public ::testing::WithParamInterface<tLayoutCase> {};
 
 TEST_P(LayoutGolden, Rectangles)
 {
     const tLayoutCase& c = GetParam();
     Pane pane;
     pane.setStyleSet(WidgetTest::styleSetFrom(c.stylesheet));
-    std::string rootId;
-    WidgetPtr root = WidgetTest::treeFromText(c.tree, rootId);
+    WidgetPtr root = WidgetTest::treeInPane(pane, c.tree);
     ASSERT_TRUE(root);
-    pane.setRoot(root, rootId);
     pane.update();
     std::ostringstream out;
-    WidgetTest::dumpLayout(*root, "", out);
+    View::dumpLayout(*root, out);
     EXPECT_EQ(out.str(), c.expected);
 }
 
@@ -102,6 +103,20 @@ INSTANTIATE_TEST_SUITE_P(Table, LayoutGolden, ::testing::Values(
         "R/A 10 10 50 20 10 10 50 20\n"
         "R/B 60 10 60 40 60 10 30 40\n"},
     // "%" has no layout meaning: ignored, not read as pixels.
+    // A picture fixes what it does not stretch (frame 12 x 10, plus margins
+    // unless they are included), whatever the bar assigns across: P 16 x 14;
+    // S stretches across, keeps 10 high and takes its "width"; T stretches
+    // along the height (the bar's 50), keeps 12 wide with its margins inside.
+    tLayoutCase{"PictureSizesInABar",
+        "Bar#R { width: 200; height: 50; spacing: 4; }"
+        "Label#P { image: url(\"frames.png\"); animations: 3; margin: 2; }"
+        "Label#S { image: url(\"frames.png\"); animations: 3; fixed-left: 3; fixed-right: 3; width: 40; }"
+        "Label#T { image: url(\"frames.png\"); animations: 3; fixed-top: 2; margin: 5; picture-includes-margin: true; }",
+        "Bar R dir=1\n  Label P\n  Label S\n  Label T\n",
+        "R 0 0 200 50 0 0 200 50\n"
+        "R/P 0 0 16 14 0 0 16 14\n"
+        "R/S 20 0 40 10 20 0 40 10\n"
+        "R/T 64 0 12 50 64 0 12 50\n"},
     tLayoutCase{"PercentIgnored",
         "Bar#R { width: 100; height: 60; spacing: 50%; margin: 25%; }"
         "Bar#A { width: 50%; x: 10%; } Bar#B { width: 30; }",
@@ -219,9 +234,7 @@ TEST(DirtyRegion, ResizeHideShowAndRemoveMarkOldAndNewPlaces)
     Pane pane;
     pane.setStyleSet(WidgetTest::styleSetFrom("Bar#R { width: 200; height: 100; } Bar#A { min-width: 30; }"
                                               "Bar#B { width: 40; }"));
-    std::string rootId;
-    WidgetPtr root = WidgetTest::treeFromText("Bar R dir=1\n  Bar A\n  Bar B\n", rootId);
-    pane.setRoot(root, rootId);
+    WidgetPtr root = WidgetTest::treeInPane(pane, "Bar R dir=1\n  Bar A\n  Bar B\n");
     pane.update();
     pane.takeDirtyRegion();
     Widget& a = *root->children()[0];
@@ -246,6 +259,103 @@ TEST(DirtyRegion, ResizeHideShowAndRemoveMarkOldAndNewPlaces)
     root->removeChild(&b);
     rects = pane.takeDirtyRegion();
     EXPECT_EQ(area(rects), 40 * 100);
+}
+
+// The updater's window: its tree, its stylesheet and pictures of the sizes
+// the stylesheet is written for. "~" stands for "FirmwareUpdater" in ids.
+// Worked out by hand: the title panel (its picture 609 x 38, outer margins
+// 9) stacks first, the body panel (609 x 270) below it at 9 + 38 + 9 = 56;
+// the body's content starts at (9 + 19, 56 + 19) = (28, 75) and stacks the
+// firmware panel (92 high), the info panel at 75 + 92 + 18 = 185 and the
+// button panel at 185 + 71 + 18 + 6 = 280. The rows follow the revisions
+// bar's margin 10 at 18 + 9 apart; the device picture fixes 92 x 72 against
+// its "width: 95"; the buttons stack from the right: 28 + 571 - 105 = 494,
+// then 494 - 7 - 105 = 382. Hidden widgets (wheel, overlay) are never laid
+// out and show nothing.
+constexpr const char* kUpdaterTree = R"(Bar ~MainWidget dir=16 class=~MainWidget
+  Bar ~TitlePanel dir=4096 class=~TitlePanel
+    Label ~TitlePanelHeadline text="Mixora Q4 Duo Firmware Updater"
+    Button ~TitlePanelAbout class=~TitlePanelAbout text=About
+  Bar ~BodyPanel dir=16 class=~BodyPanel
+    Bar ~FirmwarePanel dir=16 class=~FirmwarePanel
+      Bar ~FirmwarePanelBody dir=1 class=~FirmwarePanelBody
+        Bar ~FirmwarePanelRevisions dir=16 class=~FirmwarePanelRevisions
+          Bar ~FirmwarePanelRevisionsRow dir=1 breadth
+            Label Value class=~NewestFirmwareRevisionValue
+            Label Label class=~NewestFirmwareRevisionLabel text="Updater Firmware"
+          Bar ~FirmwarePanelRevisionsRow dir=1 breadth
+            Label Value class=~InstalledFirmwareRevisionValue
+            Label Label class=~InstalledFirmwareRevisionLabel text="Installed Firmware"
+          Bar ~FirmwarePanelRevisionsRow dir=1 breadth
+            Label Value class=~SerialNumberValue
+            Label Label class=~SerialNumberLabel text="Serial Number"
+        Bar ~FirmwarePanelDeviceImage dir=16 class=~FirmwarePanelDeviceImage attr.product=Q4DUO
+          Label ~FirmwarePanelDeviceImageOverlay
+    Bar ~InfoPanel dir=1 class=Panel attr.background=ok
+      Label ~InfoPanelIcon
+      Bar ~SpinningProgressWheel dir=1 class=Panel hidden attr.step=S0
+      Bar ~InfoPanelLabelBar dir=1
+        MultilineLabel ~InfoPanelLabel text="Searching for the device."
+    Bar ~ButtonPanel dir=4096 class=Panel
+      Button ~ButtonAction text=?ACTION?
+      Button ~ButtonQuit text=QUIT
+  Button ~Overlay hidden
+    Bar ~OverlayPanel dir=16 class=Panel disabled
+      Label ~AboutTitle disabled text="Mixora Q4 Duo Firmware Updater"
+)";
+
+constexpr const char* kUpdaterLayout = R"(~MainWidget 0 0 628 336 0 0 628 336
+~MainWidget/~TitlePanel 9 9 609 38 9 9 609 38
+~MainWidget/~TitlePanel/~TitlePanelHeadline 9 9 609 38 9 9 609 38
+~MainWidget/~TitlePanel/~TitlePanelAbout 579 18 29 21 579 18 29 21
+~MainWidget/~BodyPanel 9 56 609 270 9 56 609 270
+~MainWidget/~BodyPanel/~FirmwarePanel 28 75 571 92 28 75 571 92
+~MainWidget/~BodyPanel/~FirmwarePanel/~FirmwarePanelBody 28 75 571 92 28 75 571 92
+~MainWidget/~BodyPanel/~FirmwarePanel/~FirmwarePanelBody/~FirmwarePanelRevisions 28 75 421 92 28 75 421 92
+~MainWidget/~BodyPanel/~FirmwarePanel/~FirmwarePanelBody/~FirmwarePanelRevisions/~FirmwarePanelRevisionsRow 38 85 401 18 38 85 401 18
+~MainWidget/~BodyPanel/~FirmwarePanel/~FirmwarePanelBody/~FirmwarePanelRevisions/~FirmwarePanelRevisionsRow/Value 38 85 100 18 38 85 100 18
+~MainWidget/~BodyPanel/~FirmwarePanel/~FirmwarePanelBody/~FirmwarePanelRevisions/~FirmwarePanelRevisionsRow/Label 147 85 128 18 147 85 128 18
+~MainWidget/~BodyPanel/~FirmwarePanel/~FirmwarePanelBody/~FirmwarePanelRevisions/~FirmwarePanelRevisionsRow 38 112 401 18 38 112 401 18
+~MainWidget/~BodyPanel/~FirmwarePanel/~FirmwarePanelBody/~FirmwarePanelRevisions/~FirmwarePanelRevisionsRow/Value 38 112 100 18 38 112 100 18
+~MainWidget/~BodyPanel/~FirmwarePanel/~FirmwarePanelBody/~FirmwarePanelRevisions/~FirmwarePanelRevisionsRow/Label 147 112 128 18 147 112 128 18
+~MainWidget/~BodyPanel/~FirmwarePanel/~FirmwarePanelBody/~FirmwarePanelRevisions/~FirmwarePanelRevisionsRow 38 139 401 18 38 139 401 18
+~MainWidget/~BodyPanel/~FirmwarePanel/~FirmwarePanelBody/~FirmwarePanelRevisions/~FirmwarePanelRevisionsRow/Value 38 139 200 18 38 139 200 18
+~MainWidget/~BodyPanel/~FirmwarePanel/~FirmwarePanelBody/~FirmwarePanelRevisions/~FirmwarePanelRevisionsRow/Label 247 139 128 18 247 139 128 18
+~MainWidget/~BodyPanel/~FirmwarePanel/~FirmwarePanelBody/~FirmwarePanelDeviceImage 449 85 92 72 449 85 92 72
+~MainWidget/~BodyPanel/~FirmwarePanel/~FirmwarePanelBody/~FirmwarePanelDeviceImage/~FirmwarePanelDeviceImageOverlay 449 85 92 72 449 85 92 72
+~MainWidget/~BodyPanel/~InfoPanel 28 185 570 71 28 185 570 71
+~MainWidget/~BodyPanel/~InfoPanel/~InfoPanelIcon 40 208 23 23 40 208 23 23
+~MainWidget/~BodyPanel/~InfoPanel/~SpinningProgressWheel 0 0 18 18 0 0 0 0
+~MainWidget/~BodyPanel/~InfoPanel/~InfoPanelLabelBar 73 185 525 71 73 185 525 71
+~MainWidget/~BodyPanel/~InfoPanel/~InfoPanelLabelBar/~InfoPanelLabel 73 185 520 71 73 185 520 71
+~MainWidget/~BodyPanel/~ButtonPanel 28 280 571 33 28 280 571 33
+~MainWidget/~BodyPanel/~ButtonPanel/~ButtonAction 494 280 105 33 494 280 105 33
+~MainWidget/~BodyPanel/~ButtonPanel/~ButtonQuit 382 280 105 33 382 280 105 33
+~MainWidget/~Overlay 0 0 18 18 0 0 0 0
+~MainWidget/~Overlay/~OverlayPanel 0 0 18 18 0 0 0 0
+~MainWidget/~Overlay/~OverlayPanel/~AboutTitle 0 0 18 18 0 0 0 0
+)";
+
+class UpdaterWindowLayout : public WidgetTest::PictureLibraryTest {};
+
+TEST_F(UpdaterWindowLayout, RectanglesUnderTheUpdatersStylesheet)
+{
+    std::vector<std::string> messages;
+    ScopedStyleErrorListener listener([&](const std::string& text) { messages.push_back(text); });
+    ASSERT_TRUE(ManagerContainer::instance()->selectStylesheet("FirmwareUpdaterStyles.txt"));
+    auto spelled = [](std::string text, const std::string& from, const std::string& to) {
+        for (std::size_t at = 0; (at = text.find(from, at)) != std::string::npos; at += to.size())
+            text.replace(at, from.size(), to);
+        return text;
+    };
+    Pane pane;
+    WidgetPtr root = WidgetTest::treeInPane(pane, spelled(kUpdaterTree, "~", "FirmwareUpdater"));
+    ASSERT_TRUE(root);
+    pane.update();
+    std::ostringstream out;
+    View::dumpLayout(*root, out);
+    EXPECT_EQ(spelled(out.str(), "FirmwareUpdater", "~"), kUpdaterLayout);
+    EXPECT_TRUE(messages.empty()) << ::testing::PrintToString(messages);
 }
 
 } // namespace

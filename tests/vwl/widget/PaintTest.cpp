@@ -1,5 +1,4 @@
 // The canvas and the pane's repaint in memory at scales 1, 1.5 and 2.
-#include "TreeText.h"
 #include "WidgetTestSupport.h"
 
 #include "VQ/VWL/Widget/BackgroundDrawingCanvas.h"
@@ -164,11 +163,9 @@ TEST_P(RepaintScale, IncrementalEqualsFull)
         "Bar { min-width: 0; min-height: 0; background-color: rgba(200, 40, 40, 120);"
         " background-border-color: rgba(0, 0, 255, 90); }"
         "Bar#C { background-color: rgba(40, 200, 40, 150); }"));
-    std::string rootId;
-    WidgetPtr root = WidgetTest::treeFromText(
+    WidgetPtr root = WidgetTest::treeInPane(pane,
         "Bar R dir=16\n  Bar A dir=1 flex=1\n    Bar A1\n    Bar A2\n    Bar A3\n  Bar B dir=4096\n    Bar B1\n"
-        "    Bar B2\n  Bar C\n", rootId);
-    pane.setRoot(root, rootId);
+        "    Bar B2\n  Bar C\n");
     pane.update();
     const std::int32_t w = std::int32_t(std::lround(120 * scale)), h = std::int32_t(std::lround(80 * scale));
     auto incrementalOwner = blank(w, h);

@@ -24,8 +24,7 @@ protected:
                                                std::vector<std::string>{"DISPLAY=" + xvfb.display(),
                                                                         "SDL_VIDEODRIVER=x11"});
         ASSERT_TRUE(probe->waitForLine("first-frame")) << testing::PrintToString(probe->lines());
-        window = run("timeout 10 xdotool search --sync --onlyvisible --pid " + std::to_string(probe->pid()) +
-                     " --name '^VWL Probe$' | head -1");
+        window = UIA::Test::visibleWindowOf(xvfb.display(), probe->pid(), "VWL Probe");
         ASSERT_FALSE(window.empty());
         // Start with the pointer outside the window.
         run("xdotool mousemove 700 500");

@@ -245,7 +245,7 @@ void SdlWindowImpl::destroy()
     m_dropTarget.reset();
     SDL_DestroyWindow(m_window);
     m_window = nullptr;
-    m_dirty.reset();
+    m_dirty.take();
     retire();
 }
 
@@ -407,19 +407,28 @@ bool SdlWindowImpl::paint()
 {
     if (!m_window)
         return false;
-    const std::optional<tRect> dirty = takeDirty();
-    if (!dirty)
+    const std::vector<tRect> dirty = takeDirty();
+    if (dirty.empty())
         return false;
     SDL_Surface* surface = SDL_GetWindowSurface(m_window);
     if (!surface)
         return false;
-    const tRect area = intersect(*dirty, {0, 0, surface->w, surface->h});
+    const tRect client{0, 0, surface->w, surface->h};
+    std::vector<tRect> area;
+    std::vector<SDL_Rect> rects;
+    for (const tRect& rect : dirty) {
+        const tRect part = intersect(rect, client);
+        if (part.empty())
+            continue;
+        area.push_back(part);
+        rects.push_back({part.left, part.top, part.width(), part.height()});
+    }
     if (area.empty())
         return false;
-    SDL_Rect rect{area.left, area.top, area.width(), area.height()};
     if (m_background) {
         const std::uint32_t rgb = *m_background;
-        SDL_FillRect(surface, &rect, SDL_MapRGB(surface->format, (rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF));
+        SDL_FillRects(surface, rects.data(), int(rects.size()),
+                      SDL_MapRGB(surface->format, (rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF, rgb & 0xFF));
     }
     SdlDeviceContext context(surface, area, pictureScale(), exactScale());
     {
@@ -428,7 +437,9 @@ bool SdlWindowImpl::paint()
     }
     if (!m_window) // closed while painting
         return false;
-    SDL_UpdateWindowSurfaceRects(m_window, &rect, 1);
+    // Each rectangle on its own: what lies between them is not sent again.
+    SDL_UpdateWindowSurfaceRects(m_window, rects.data(), int(rects.size()));
+    m_presented = std::move(area);
     return true;
 }
 

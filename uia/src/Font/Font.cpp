@@ -5,6 +5,7 @@
 #include "VQ/GP/IStorage.h"
 #include "VQ/GP/ResourceStream.h"
 #include "VQ/GP/Stream.h"
+#include "VQ/GP/TextShortening.h"
 #include "VQ/UIA/Font/FTRenderCache.h"
 #include "VQ/UIA/Font/FontManager.h"
 #include "VQ/UIA/Picture/ClipScope.h"
@@ -236,6 +237,14 @@ std::int32_t Font::fitCount(std::string_view text, std::int32_t width, int mode)
         at += c.bytes;
     }
     return std::int32_t(at);
+}
+
+std::string Font::shortenText(std::string_view text, std::int32_t width, int mode) const
+{
+    const GP::tTextMeasure measure{
+        [this](std::string_view t) { return lineWidth(t); },
+        [this](std::string_view t, std::int32_t w) { return fitCount(t, w, FitInside); }};
+    return GP::shortenText(text, width, mode, measure);
 }
 
 void Font::drawGlyph(Picture& picture, std::int32_t x, std::int32_t baselineY, const Glyph& glyph,

@@ -49,7 +49,7 @@ void WindowImpl::retire()
 void WindowImpl::invalidate()
 {
     const tSize size = clientSize();
-    m_dirty = tRect{0, 0, toPhysical(size.width, exactScale()), toPhysical(size.height, exactScale())};
+    m_dirty.add({0, 0, toPhysical(size.width, exactScale()), toPhysical(size.height, exactScale())});
 }
 
 void WindowImpl::invalidateRect(const tRect& logical)
@@ -60,9 +60,7 @@ void WindowImpl::invalidateRect(const tRect& logical)
     const tRect physical = intersect({toPhysical(logical.left, scale), toPhysical(logical.top, scale),
                                       toPhysical(logical.right, scale), toPhysical(logical.bottom, scale)},
                                      client);
-    if (physical.empty())
-        return;
-    m_dirty = m_dirty ? unite(*m_dirty, physical) : physical;
+    m_dirty.add(physical);
 }
 
 void WindowImpl::invalidateRegion(const std::vector<tRect>& logical)
@@ -70,8 +68,6 @@ void WindowImpl::invalidateRegion(const std::vector<tRect>& logical)
     for (const tRect& rect : logical)
         invalidateRect(rect);
 }
-
-std::optional<tRect> WindowImpl::takeDirty() { return std::exchange(m_dirty, std::nullopt); }
 
 float WindowImpl::exactScale() const { return exactScaleFor(m_perMonitorAware, m_dpi); }
 

@@ -300,19 +300,25 @@ void BackgroundDrawingCanvas::drawVerticalText(std::string_view text, const Rect
         turned |= AlignLeft;
     else if (alignment & AlignTop)
         turned |= AlignRight;
+    // Only the visible part is turned: a huge label must not cost a huge
+    // picture. In the text's frame, target (x, y) is (d.bottom - 1 - y, x - d.x);
+    // the part starts at (u0, v0) of that frame.
+    const std::int64_t u0 = d.bottom() - visible.bottom();
+    const std::int64_t v0 = std::int64_t(visible.x) - d.x;
     UIA::Picture turnedPicture;
-    if (!turnedPicture.resize(d.height, d.width))
+    if (!turnedPicture.resize(visible.height, visible.width))
         return;
     turnedPicture.fillAll(0);
-    // Target (x, y) is turned (d.bottom - 1 - y, x - d.x) in the text's own frame.
     auto turnedOf = [&](std::int64_t x, std::int64_t y) {
-        return turnedPicture.row(std::int32_t(x - d.x)) + (d.bottom() - 1 - y);
+        return turnedPicture.row(std::int32_t(x - d.x - v0)) + (d.bottom() - 1 - y - u0);
     };
     for (std::int64_t y = visible.y; y < visible.bottom(); ++y)
         for (std::int64_t x = visible.x; x < visible.right(); ++x)
             *turnedOf(x, y) = m_target.row(std::int32_t(y))[x];
     font.setScale(m_scale);
-    font.drawText(turnedPicture, {0, 0, d.height, d.width}, text, colour, turned, 0);
+    const UIA::tRect textFrame{std::int32_t(-u0), std::int32_t(-v0), std::int32_t(d.height - u0),
+                               std::int32_t(d.width - v0)};
+    font.drawText(turnedPicture, textFrame, text, colour, turned, 0);
     for (std::int64_t y = visible.y; y < visible.bottom(); ++y)
         for (std::int64_t x = visible.x; x < visible.right(); ++x)
             m_target.row(std::int32_t(y))[x] = *turnedOf(x, y);

@@ -75,7 +75,8 @@ std::uint32_t pickedAlignment(const Widget& widget, std::uint32_t verticalDefaul
     return horizontal | vertical;
 }
 
-void paintSingleLineText(Widget& widget, PaintContext& context, const std::string& text, bool vertical)
+void paintSingleLineText(Widget& widget, PaintContext& context, const std::string& text, bool vertical,
+                         const tTextShortening& shortening)
 {
     const std::uint32_t colour = widget.pickedColor(PaintForegroundColor);
     if (colour == 0 || text.empty())
@@ -88,11 +89,16 @@ void paintSingleLineText(Widget& widget, PaintContext& context, const std::strin
     const PropertyValue::tPoint displacement =
         pickedAs<PropertyValue::tPoint>(widget, PaintTextDisplacement).value_or(PropertyValue::tPoint{});
     const Rect box = moved(shrunk(Rect{0, 0, widget.width(), widget.height()}, widget.margin()), displacement);
+    const std::int64_t available =
+        vertical ? std::int64_t(widget.height()) - displacement.y : std::int64_t(widget.width()) - displacement.x;
+    const auto deviceWidth = Widget::saturate(std::llround(double(available) * context.scale()));
+    const std::string shown = shortening.function ? shortening.function(text, deviceWidth)
+                                                  : font->shortenText(text, deviceWidth, shortening.mode);
     context.forEachDirty(widget.visibleRect(), [&] {
         if (vertical)
-            context.canvas.drawVerticalText(text, box, *font, colour, alignment);
+            context.canvas.drawVerticalText(shown, box, *font, colour, alignment);
         else
-            context.canvas.drawText(text, box, *font, colour, alignment);
+            context.canvas.drawText(shown, box, *font, colour, alignment);
     });
 }
 

@@ -5,28 +5,12 @@
 #include "VQ/UIA/Input/InputRecords.h"
 #include "VQ/UIA/Picture/Picture.h"
 #include "VQ/UIA/Window/DeviceContext.h"
-#include "VQ/UIA/Window/PixelSource.h"
+#include "VQ/UIA/Window/PicturePixels.h"
 #include "VQ/UIA/Window/StandaloneWindow.h"
 
 #include <cmath>
 
 namespace VQ::VWL {
-
-namespace {
-
-class PicturePixels final : public UIA::PixelSource {
-public:
-    explicit PicturePixels(const UIA::Picture& picture) : m_picture(picture) {}
-    int width() const override { return m_picture.width(); }
-    int height() const override { return m_picture.height(); }
-    int stride() const override { return m_picture.width() * 4; }
-    const std::uint32_t* pixels() const override { return m_picture.pixels(); }
-
-private:
-    const UIA::Picture& m_picture;
-};
-
-} // namespace
 
 class WindowingPane::PaneWindow final : public UIA::StandaloneWindow {
 public:
@@ -78,6 +62,13 @@ void WindowingPane::onTick()
     m_window->invalidateRegion(rects);
 }
 
+void WindowingPane::fitRootToClient()
+{
+    const UIA::tSize size = m_window->clientSize();
+    if (root() && size.width > 0 && size.height > 0)
+        root()->setSize(size.width, size.height);
+}
+
 bool WindowingPane::handleWindowEvent(int code, void* data)
 {
     using namespace UIA::EventCode;
@@ -86,8 +77,12 @@ bool WindowingPane::handleWindowEvent(int code, void* data)
         if (auto* app = UIA::Application::instance())
             m_timer = app->timers().addTimer(m_window.get(), 0, 0);
         setScale(m_window->pictureScale());
+        fitRootToClient();
         update();
         return true;
+    case kSizeState:
+        fitRootToClient();
+        return false;
     case kWindowDestroyed:
         if (m_timer && UIA::Application::instance())
             UIA::Application::instance()->timers().removeTimer(m_window.get(), m_timer);
@@ -136,7 +131,7 @@ bool WindowingPane::handleWindowEvent(int code, void* data)
         } else {
             repaintDirty(*m_canvas);
         }
-        context->drawPicture(PicturePixels(*m_canvas));
+        context->drawPicture(UIA::PicturePixels(*m_canvas));
         return true;
     }
     default:

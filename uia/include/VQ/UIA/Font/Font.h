@@ -82,6 +82,9 @@ public:
     std::int32_t alignmentOffset(std::string_view text, std::uint32_t flags, std::int32_t width) const;
     // Bytes of the text's first line that fit into `width`.
     std::int32_t fitCount(std::string_view text, std::int32_t width, int mode) const;
+    // The platform base's text shortening (GP::shortenText) with this font's
+    // measures at its current scale; width in device pixels.
+    std::string shortenText(std::string_view text, std::int32_t width, int mode) const;
 
     void drawText(Picture& picture, const Picture::tRect& rect, std::string_view text, std::uint32_t colour,
                   std::uint32_t flags, std::int32_t lineSpacing) const;

@@ -5,6 +5,7 @@
 // from it; the rules that do not depend on the platform live here.
 #include "VQ/UIA/Input/InputTranslator.h"
 #include "VQ/UIA/Geometry.h"
+#include "VQ/UIA/Window/InvalidArea.h"
 #include "VQ/UIA/Window/WindowCreateParams.h"
 
 #include <cstdint>
@@ -55,8 +56,10 @@ public:
     void invalidate();
     void invalidateRect(const tRect& logical);
     void invalidateRegion(const std::vector<tRect>& logical);
-    std::optional<tRect> dirtyRect() const { return m_dirty; }
-    std::optional<tRect> takeDirty();
+    const std::vector<tRect>& dirtyRects() const { return m_dirty.rects(); }
+    std::vector<tRect> takeDirty() { return m_dirty.take(); }
+    // The physical rectangles the last paint put on the screen.
+    const std::vector<tRect>& lastPresented() const { return m_presented; }
 
     float exactScale() const;
     float pictureScale() const;
@@ -111,7 +114,8 @@ protected:
     bool m_cursorSet = false;
     int m_cursor = 0;
     std::optional<tSize> m_fixedSize; // logical client size
-    std::optional<tRect> m_dirty;     // physical
+    InvalidArea m_dirty; // physical
+    std::vector<tRect> m_presented;
     bool m_destroyed = false;
     bool m_ownsFront = false;
     WindowBase* m_frontToDelete = nullptr;

@@ -33,6 +33,19 @@ public:
         m_autoSize = on;
         this->markForRestyle();
     }
+    // Mode of the framework's text shortening (0 at construction: the text
+    // is drawn whole), and a function of the panel's own that replaces it.
+    int shorteningMode() const { return m_shortening.mode; }
+    void setShorteningMode(int mode)
+    {
+        m_shortening.mode = mode;
+        this->requestRepaint();
+    }
+    void setShorteningFunction(std::function<std::string(const std::string&, std::int32_t)> function)
+    {
+        m_shortening.function = std::move(function);
+        this->requestRepaint();
+    }
     bool verticalText() const { return m_verticalText; }
     void setVerticalText(bool on)
     {
@@ -49,7 +62,7 @@ public:
     void paint(PaintContext& context) override
     {
         Widget::paint(context);
-        DETAIL::paintSingleLineText(*this, context, m_text, m_verticalText);
+        DETAIL::paintSingleLineText(*this, context, m_text, m_verticalText, m_shortening);
     }
 
     void applyAutoSize()
@@ -71,6 +84,7 @@ public:
 
 private:
     std::string m_text;
+    DETAIL::tTextShortening m_shortening;
     bool m_autoSize = false;
     bool m_verticalText = false;
 };

@@ -32,6 +32,8 @@ private:
     class PaneWindow;
 
     void onTick();
+    // The root takes the client size (its stylesheet limits still apply).
+    void fitRootToClient();
 
     std::unique_ptr<PaneWindow> m_window;
     UIA::EventTimer* m_timer = nullptr;

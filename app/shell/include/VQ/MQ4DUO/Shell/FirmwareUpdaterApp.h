@@ -49,6 +49,9 @@ private:
     bool answerCommand(std::int32_t id, void* data);
     bool answerMayQuit(bool& answer, void* data);
     void selectStylesheet();
+    // The wizard's operations; a device that is there but cannot be used is
+    // told in a box over the window.
+    void bindOperations();
     bool openMainWindow();
 
     std::function<void()> m_aboutHandler;

@@ -47,6 +47,19 @@ bool FirmwareUpdaterApp::init()
     return openMainWindow();
 }
 
+// A modal box stops the window's painting: the window is painted before it,
+// so that the box is not shown over an empty window.
+std::function<void()> FirmwareUpdaterApp::paintedFirst(std::function<void()> work)
+{
+    return [this, work = std::move(work)] {
+        if (UIA::StandaloneWindow* window = mainWindow()) {
+            window->invalidate();
+            window->updateNow();
+        }
+        work();
+    };
+}
+
 void FirmwareUpdaterApp::bindOperations()
 {
     auto findDevice = m_description->findDevice;
@@ -55,7 +68,7 @@ void FirmwareUpdaterApp::bindOperations()
     if (m_description->lastProblem) {
         using eOperation = DeviceProblemNotice::eOperation;
         const DeviceProblemNotice notice(
-            m_description->lastProblem, [this](std::function<void()> work) { post(std::move(work)); },
+            m_description->lastProblem, [this](std::function<void()> work) { post(paintedFirst(std::move(work))); },
             m_description->title);
         findDevice = notice.watch(std::move(findDevice), eOperation::search);
         enterUpdateMode = notice.watch(std::move(enterUpdateMode), eOperation::switchToUpdateMode);

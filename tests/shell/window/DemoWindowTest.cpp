@@ -244,8 +244,15 @@ TEST_F(DemoWindowTest, ADeviceThatMayNotBeOpenedIsToldInABoxOwnedByTheWindow)
     for (const char* part : {"may not open it", "udev rule", "replug", "plugdev"})
         EXPECT_NE(boxText.find(part), std::string::npos) << part << " in: " << boxText;
     ASSERT_TRUE(demo->clickBoxButton(box, "OK"));
-
-    const std::string shot = shootState(*demo, "ConnectDevice-no-permission");
+    // The window repaints what the box covered.
+    std::string shot;
+    for (int i = 0; i < 20; ++i) {
+        std::this_thread::sleep_for(250ms);
+        shot = demo->shoot(Testing::screenshotPath("ConnectDevice-no-permission"));
+        if (demo->pixel(shot, 3, 3) == kGutter && demo->pixel(shot, 622, 330) == kGutter)
+            break;
+    }
+    shot = shootState(*demo, "ConnectDevice-no-permission");
     EXPECT_NE(message(*demo, shot).find("please connect your mixora q4 duo and click rescan"), std::string::npos)
         << "the wizard's own text stays: " << message(*demo, shot);
 

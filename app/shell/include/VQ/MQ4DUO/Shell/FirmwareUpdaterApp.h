@@ -52,6 +52,7 @@ private:
     // The wizard's operations; a device that is there but cannot be used is
     // told in a box over the window.
     void bindOperations();
+    std::function<void()> paintedFirst(std::function<void()> work);
     bool openMainWindow();
 
     std::function<void()> m_aboutHandler;

@@ -52,6 +52,11 @@ INSTANTIATE_TEST_SUITE_P(
         tCliCase{{"--virtual", "--list"}, CLI::exitUpdated, {"1-4          normal  MQ4D-000123      0.2.8     yes     ok"}},
         tCliCase{{"--virtual", "--fault", "absent", "--list"}, CLI::exitNoDevice, {"no device found"}},
         tCliCase{{"--virtual", "--fault", "no-permission", "--list"}, CLI::exitUpdated, {"1-4", "no permission"}},
+        // Every device in the way is named, not only the first.
+        tCliCase{{"--virtual", "--virtual-devices", "2", "--fault", "held-by-another-program", "--list"},
+                 CLI::exitUpdated,
+                 {"1-4          normal  -                -         ?       in use by another program",
+                  "1-5          normal  -                -         ?       in use by another program"}},
         tCliCase{{"--virtual", "--check"}, CLI::exitUpdateAvailable, {"an update from 0.2.8 to 0.2.9 is available"}},
         tCliCase{{"--virtual", "--fault", "held-by-another-program", "--check"}, CLI::exitDeviceBusy,
                  {"in use by another program"}},

@@ -1,6 +1,6 @@
 // Whether a rule for vendor 1d2b is installed decides what a user who may
 // not open the device is told: replug, or install the rule first.
-#include "VQ/MQ4DUO/CLI/UdevRuleSearch.h"
+#include "VQ/MQ4DUO/UdevRuleSearch.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +15,6 @@ namespace VQ::MQ4DUO::Testing {
 namespace {
 
 namespace fs = std::filesystem;
-using CLI::findUdevRuleForVendor;
 
 struct tRuleCase {
     const char* name;

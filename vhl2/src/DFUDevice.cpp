@@ -261,6 +261,8 @@ bool DFUDevice::download(const std::uint8_t* image, std::uint32_t count, DFUStat
         return false;
     }
     status = DFUStatus{};
+    m_blocksTaken = 0;
+    m_finalBlockSent = false;
 
     const std::uint16_t blockLength = std::min(m_transferSize, kMaxBlockLength);
     const std::uint32_t fullBlocks = count / blockLength;
@@ -273,6 +275,7 @@ bool DFUDevice::download(const std::uint8_t* image, std::uint32_t count, DFUStat
         std::memcpy(block.data(), image + std::size_t(i) * blockLength, blockLength);
         if (!sendBlock(number, block.data(), blockLength) || !pollAfterBlock(status))
             return false;
+        ++m_blocksTaken;
     }
     if (rest > 0) {
         if (stopBetweenBlocks(status))
@@ -280,7 +283,9 @@ bool DFUDevice::download(const std::uint8_t* image, std::uint32_t count, DFUStat
         std::memcpy(block.data(), image + (count - rest), rest);
         if (!sendBlock(number, block.data(), rest) || !pollAfterBlock(status))
             return false;
+        ++m_blocksTaken;
     }
+    m_finalBlockSent = true;
     if (!sendFinalBlock(number, status))
         return false;
     return manifest(status);

@@ -37,12 +37,12 @@ std::uint32_t tryToUse(const tUsbBusDevice& device)
 
 } // namespace
 
-std::optional<tUsbAccessProblem> findUnusableDevice(std::uint16_t vendorId,
-                                                    std::span<const std::uint16_t> productIds)
+std::vector<tUsbAccessProblem> findUnusableDevices(std::uint16_t vendorId, std::span<const std::uint16_t> productIds)
 {
+    std::vector<tUsbAccessProblem> problems;
     std::vector<tUsbBusDevice> present;
     if (!usbBus().presentDevices(present))
-        return std::nullopt;
+        return problems;
     for (const tUsbBusDevice& device : present) {
         const auto identity = DescriptorParser::parseDeviceDescriptor(device.deviceDescriptor);
         if (!identity || identity->vendorId != vendorId
@@ -58,9 +58,18 @@ std::optional<tUsbAccessProblem> findUnusableDevice(std::uint16_t vendorId,
         problem.node = device.deviceNode;
         if (code == UsbErrorCode::busy)
             problem.holders = usbBus().nodeHolders(device);
-        return problem;
+        problems.push_back(std::move(problem));
     }
-    return std::nullopt;
+    return problems;
+}
+
+std::optional<tUsbAccessProblem> findUnusableDevice(std::uint16_t vendorId,
+                                                    std::span<const std::uint16_t> productIds)
+{
+    auto problems = findUnusableDevices(vendorId, productIds);
+    if (problems.empty())
+        return std::nullopt;
+    return std::move(problems.front());
 }
 
 } // namespace VQ::VHL2

@@ -56,18 +56,17 @@ std::vector<tListedDevice> listDevices()
         factory.start(filter, false);
         factory.stop();
     }
-    // Only the first device in the way is named; fixing it shows the next.
     constexpr std::array kProducts{VHL2::TargetDevice::productId, VHL2::TargetDevice::dfuModeProductId};
-    if (const auto problem = VHL2::findUnusableDevice(VHL2::TargetDevice::vendorId, kProducts)) {
+    for (const VHL2::tUsbAccessProblem& problem : VHL2::findUnusableDevices(VHL2::TargetDevice::vendorId, kProducts)) {
         const eDeviceAccess access =
-            problem->code == VHL2::UsbErrorCode::busy ? eDeviceAccess::busy : eDeviceAccess::noPermission;
-        auto known = std::ranges::find_if(devices, [&](const tListedDevice& d) { return d.location == problem->location; });
+            problem.code == VHL2::UsbErrorCode::busy ? eDeviceAccess::busy : eDeviceAccess::noPermission;
+        auto known = std::ranges::find_if(devices, [&](const tListedDevice& d) { return d.location == problem.location; });
         if (known != devices.end()) {
             known->access = access;
-            known->node = problem->node;
+            known->node = problem.node;
         } else {
-            devices.push_back(tListedDevice{problem->location, problem->productId == VHL2::TargetDevice::dfuModeProductId,
-                                            std::string(), std::string(1, '-'), false, access, problem->node});
+            devices.push_back(tListedDevice{problem.location, problem.productId == VHL2::TargetDevice::dfuModeProductId,
+                                            std::string(), std::string(1, '-'), false, access, problem.node});
         }
     }
     std::ranges::sort(devices, {}, &tListedDevice::location);

@@ -1,18 +1,16 @@
 #include "VQ/MQ4DUO/CLI/HeadlessUpdate.h"
 
 #include "VQ/MQ4DUO/CLI/StopSignals.h"
-#include "VQ/MQ4DUO/CLI/UdevRuleSearch.h"
+#include "VQ/MQ4DUO/DeviceProblemAdvice.h"
 #include "VQ/MQ4DUO/FirmwareImage.h"
 #include "VQ/MQ4DUO/RevisionRules.h"
 
-#include "VQ/VHL2/DFUDevice.h"
 #include "VQ/VHL2/TargetDevice.h"
 
 #include <chrono>
 #include <utility>
 
 #include <fmt/format.h>
-#include <fmt/ranges.h>
 
 namespace VQ::MQ4DUO::CLI {
 
@@ -24,21 +22,6 @@ constexpr auto kPollInterval = 40ms;      // the wizard's timer
 constexpr int kTicksPerReport = 25;       // progress once a second
 constexpr int kTicksPerThreadCheck = 1500; // once a minute: did the thread end silently?
 constexpr auto kSearchInterval = 1s;
-
-// What to do about a node this user may not open, from what udev has installed.
-std::string accessFix()
-{
-    const auto folders = udevRuleFolders();
-    const std::string plugdev = "; over SSH or in a script, be in the plugdev group (adduser USER plugdev, then log in "
-                                "again)";
-    if (const auto rule = findUdevRuleForVendor(folders, "1d2b"))
-        return fmt::format("fix: the udev rule {} for vendor 1d2b is installed: unplug and replug the device so that it "
-                           "applies{}",
-                           *rule, plugdev);
-    return fmt::format("fix: no udev rule for vendor 1d2b was found in {}: install the package's "
-                       "70-mq4duo-updater.rules into /usr/lib/udev/rules.d, then unplug and replug the device{}",
-                       fmt::join(folders, ", "), plugdev);
-}
 
 double seconds(GP::Clock::duration d)
 {
@@ -170,24 +153,16 @@ tHeadlessOutcome HeadlessUpdate::switchFailed(const tDeviceDetails& found)
 // A device that is there but cannot be used is never reported as no device.
 tHeadlessOutcome HeadlessUpdate::unusableDevice(const tDeviceProblem& problem)
 {
-    const VHL2::tUsbAccessProblem& access = problem.access;
-    const std::string node = access.node.empty() ? std::string() : fmt::format(" ({})", access.node);
+    const tProblemAdvice advice = adviseOn(problem);
+    say(advice.what);
+    if (!advice.fix.empty())
+        say("fix: " + advice.fix);
     switch (problem.kind) {
     case eDeviceProblem::noPermission:
-        say(fmt::format("a Mixora Q4 Duo is connected at USB {}{} but this user may not open it", access.location,
-                        node));
-        say(accessFix());
         return {eHeadlessEnd::noPermission, 0, "-"};
     case eDeviceProblem::heldByAnotherProgram:
-        say(fmt::format("the Mixora Q4 Duo at USB {}{} is in use by another program{}", access.location, node,
-                        access.holders.empty() ? std::string()
-                                               : fmt::format(": {}", fmt::join(access.holders, ", "))));
-        say("close that program and run the updater again");
         return {eHeadlessEnd::deviceBusy, 0, "-"};
     case eDeviceProblem::unusableTransferSize:
-        say(fmt::format("the device announces a transfer size of {} bytes, which no download can use (1 to {}): "
-                        "it was left in normal operation",
-                        problem.transferSize, VHL2::DFUDevice::kLargestTransferSize));
         return {eHeadlessEnd::unusableTransferSize, 0, "-"};
     case eDeviceProblem::none:
         break;

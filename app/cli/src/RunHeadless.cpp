@@ -3,6 +3,7 @@
 #include "VQ/MQ4DUO/CLI/DeviceListing.h"
 #include "VQ/MQ4DUO/CLI/HeadlessExitCode.h"
 #include "VQ/MQ4DUO/CLI/HeadlessUpdate.h"
+#include "VQ/MQ4DUO/CLI/LogicDownloadWatch.h"
 #include "VQ/MQ4DUO/CLI/SleepMeter.h"
 #include "VQ/MQ4DUO/CLI/StopSignals.h"
 #include "VQ/MQ4DUO/CLI/UpdateEvents.h"
@@ -47,6 +48,10 @@ int updateOne(DownloadWatch* watch, const tHeadlessOptions& options, const tCliO
     {
         // Gone before the bus session: its device lives on the session's bus.
         MQ4DUOUpdaterUpgradeLogic logic;
+        // Without a view of the bus, the device layer's own count.
+        LogicDownloadWatch counted(logic);
+        if (!setup.watch)
+            setup.watch = &counted;
         outcome = HeadlessUpdate(logic, output.messages, setup).run();
     }
     const int code = exitCodeOf(outcome.end);

@@ -1,5 +1,6 @@
 #include "VQ/MQ4DUO/Shell/FirmwareUpdaterApp.h"
 
+#include "VQ/MQ4DUO/Shell/DeviceProblemNotice.h"
 #include "VQ/MQ4DUO/UI/UpdateWizardMainWidget.h"
 
 #include "VQ/GP/MessageBox.h"
@@ -42,10 +43,39 @@ bool FirmwareUpdaterApp::init()
     selectStylesheet();
     m_wizard = UpdateWizardMainWidget::create(*m_description);
     m_aboutHandler = [wizard = m_wizard] { wizard->showAbout(); };
-    m_wizard->setOperations(m_description->findDevice, m_description->enterUpdateMode,
-                            m_description->reenterUpdateMode, m_description->startUpdate,
-                            m_description->readDeviceInfo);
+    bindOperations();
     return openMainWindow();
+}
+
+// A modal box stops the window's painting: the window is painted before it,
+// so that the box is not shown over an empty window.
+std::function<void()> FirmwareUpdaterApp::paintedFirst(std::function<void()> work)
+{
+    return [this, work = std::move(work)] {
+        if (UIA::StandaloneWindow* window = mainWindow()) {
+            window->invalidate();
+            window->updateNow();
+        }
+        work();
+    };
+}
+
+void FirmwareUpdaterApp::bindOperations()
+{
+    auto findDevice = m_description->findDevice;
+    auto enterUpdateMode = m_description->enterUpdateMode;
+    auto reenterUpdateMode = m_description->reenterUpdateMode;
+    if (m_description->lastProblem) {
+        using eOperation = DeviceProblemNotice::eOperation;
+        const DeviceProblemNotice notice(
+            m_description->lastProblem, [this](std::function<void()> work) { post(paintedFirst(std::move(work))); },
+            m_description->title);
+        findDevice = notice.watch(std::move(findDevice), eOperation::search);
+        enterUpdateMode = notice.watch(std::move(enterUpdateMode), eOperation::switchToUpdateMode);
+        reenterUpdateMode = notice.watch(std::move(reenterUpdateMode), eOperation::switchToUpdateMode);
+    }
+    m_wizard->setOperations(std::move(findDevice), std::move(enterUpdateMode), std::move(reenterUpdateMode),
+                            m_description->startUpdate, m_description->readDeviceInfo);
 }
 
 void FirmwareUpdaterApp::selectStylesheet()

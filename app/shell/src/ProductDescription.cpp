@@ -43,6 +43,7 @@ void bindOperations(FirmwareUpdaterDescription& description, MQ4DUOUpdaterUpgrad
                                          bool& needed) { logic->readDeviceInfo(info, installed, newest, needed); };
     description.isUpdateRunning = [logic] { return logic->isUpdateRunning(); };
     description.stopUpdateThread = [logic] { logic->stopUpdateThread(); };
+    description.lastProblem = [logic] { return logic->lastProblem(); };
 }
 
 } // namespace

@@ -225,6 +225,44 @@ TEST_F(DemoWindowTest, UpToDateWithAboutASecondStartAndAPlainClose)
     EXPECT_EQ(firmwareAtExit(*demo), "virtual device: firmware 0.2.9");
 }
 
+// A device this user may not open: the wizard asks for a device as always,
+// and a box over the window says what is wrong and what to do; after the fix
+// RESCAN finds the device.
+TEST_F(DemoWindowTest, ADeviceThatMayNotBeOpenedIsToldInABoxOwnedByTheWindow)
+{
+    auto demo = startDemo({"--fault", "no-permission"});
+    ASSERT_FALSE(demo->window().empty()) << demo->lastLines();
+    ASSERT_TRUE(demo->waitForState("ConnectDevice")) << demo->lastLines();
+    const unsigned long box = demo->waitForMessageBox();
+    ASSERT_NE(box, 0u) << "no box owned by the main window; " << demo->lastLines();
+    const std::string boxShot = Testing::screenshotPath("NoPermissionBox");
+    demo->run("xwd -silent -id " + std::to_string(box) + " | convert xwd:- " + boxShot);
+    const std::string boxText =
+        simplified(demo->run("convert " + boxShot + " -resize 300% -colorspace Gray -negate " + boxShot +
+                             ".ocr.png && tesseract " + boxShot + ".ocr.png - 2>/dev/null"));
+    std::filesystem::remove(boxShot + ".ocr.png");
+    for (const char* part : {"may not open it", "udev rule", "replug", "plugdev"})
+        EXPECT_NE(boxText.find(part), std::string::npos) << part << " in: " << boxText;
+    ASSERT_TRUE(demo->clickBoxButton(box, "OK"));
+    // The window repaints what the box covered.
+    std::string shot;
+    for (int i = 0; i < 20; ++i) {
+        std::this_thread::sleep_for(250ms);
+        shot = demo->shoot(Testing::screenshotPath("ConnectDevice-no-permission"));
+        if (demo->pixel(shot, 3, 3) == kGutter && demo->pixel(shot, 622, 330) == kGutter)
+            break;
+    }
+    shot = shootState(*demo, "ConnectDevice-no-permission");
+    EXPECT_NE(message(*demo, shot).find("please connect your mixora q4 duo and click rescan"), std::string::npos)
+        << "the wizard's own text stays: " << message(*demo, shot);
+
+    demo->process().sendLine("fault none");
+    demo->click(Testing::kActionPlace);
+    ASSERT_TRUE(demo->waitForState("UpdateAvailable")) << demo->lastLines();
+    ASSERT_TRUE(UIA::Test::sendCloseRequest(xvfb.display(), std::stoul(demo->window())));
+    EXPECT_EQ(demo->process().waitForExit(10s), 0) << demo->lastLines();
+}
+
 // Yes to the question: the window goes within about a second; the download
 // is not cut short, and the program ends cleanly once it is over.
 TEST_F(DemoWindowTest, ClosingDuringTheDownloadAnsweredYes)

@@ -38,6 +38,36 @@ bool isRefusal(eMessageBoxAnswer answer)
            answer == eMessageBoxAnswer::Abort;
 }
 
+// SDL's own box breaks lines only at '\n' and grows as wide as the longest
+// line, past the screen's edge; long lines are broken at spaces instead.
+constexpr std::size_t kLongestLine = 90;
+
+std::string wrapped(const std::string& text)
+{
+    std::string result = text;
+    std::size_t lineStart = 0;
+    while (result.size() - lineStart > kLongestLine) {
+        const std::size_t newline = result.find('\n', lineStart);
+        if (newline != std::string::npos && newline - lineStart <= kLongestLine) {
+            lineStart = newline + 1;
+            continue;
+        }
+        const std::size_t space = result.rfind(' ', lineStart + kLongestLine);
+        if (space == std::string::npos || space < lineStart) {
+            // One word longer than a line: broken at its end.
+            const std::size_t next = result.find_first_of(" \n", lineStart + kLongestLine);
+            if (next == std::string::npos)
+                break;
+            result[next] = '\n';
+            lineStart = next + 1;
+            continue;
+        }
+        result[space] = '\n';
+        lineStart = space + 1;
+    }
+    return result;
+}
+
 SDL_Window* parentWindow()
 {
     Application* application = Application::instance();
@@ -73,7 +103,8 @@ std::optional<GP::eMessageBoxAnswer> SdlMessageBox::show(const GP::MessageBoxReq
     data.flags = iconFlags(request.icon) | SDL_MESSAGEBOX_BUTTONS_LEFT_TO_RIGHT;
     data.window = parentWindow();
     data.title = request.caption.c_str();
-    data.message = request.text.c_str();
+    const std::string message = wrapped(request.text);
+    data.message = message.c_str();
     data.numbuttons = static_cast<int>(buttons.size());
     data.buttons = buttons.data();
     int chosen = -1;

@@ -62,6 +62,12 @@ public:
     void clearStopRequest() { m_stopRequested = false; }
     bool stopRequested() const { return m_stopRequested; }
 
+    // From any thread, while download runs: the data blocks the device has
+    // taken so far, and whether all data is sent (the closing empty block
+    // and manifestation follow).
+    std::uint32_t blocksTaken() const { return m_blocksTaken; }
+    bool finalBlockSent() const { return m_finalBlockSent; }
+
     std::uint8_t dfuProtocol() const { return m_dfuProtocol; }    // 1 run-time, 2 DFU mode
     std::uint8_t dfuAttributes() const { return m_dfuAttributes; }
     std::uint16_t detachTimeout() const { return m_detachTimeout; }
@@ -96,6 +102,8 @@ private:
     std::uint16_t m_transferSize = 0;
     std::uint8_t m_dfuExtra = 0;
     std::atomic<bool> m_stopRequested{false};
+    std::atomic<std::uint32_t> m_blocksTaken{0};
+    std::atomic<bool> m_finalBlockSent{false};
 };
 
 } // namespace VQ::VHL2

@@ -24,4 +24,7 @@ struct tUsbAccessProblem {
 std::optional<tUsbAccessProblem> findUnusableDevice(std::uint16_t vendorId,
                                                     std::span<const std::uint16_t> productIds);
 
+// Every such device that cannot be used, in the bus's order.
+std::vector<tUsbAccessProblem> findUnusableDevices(std::uint16_t vendorId, std::span<const std::uint16_t> productIds);
+
 } // namespace VQ::VHL2

@@ -4,6 +4,7 @@
 // name, and the upgrade logic's operations bound as callables so that the
 // window never needs the logic's type. The module builds it once and keeps
 // it, and the logic behind the callables, alive longer than the application.
+#include "VQ/MQ4DUO/DeviceProblem.h"
 #include "VQ/MQ4DUO/UpdateResult.h"
 #include "VQ/VHL2/USBDeviceInfo.h"
 
@@ -34,6 +35,9 @@ struct FirmwareUpdaterDescription {
         readDeviceInfo;
     std::function<bool()> isUpdateRunning;
     std::function<void()> stopUpdateThread;
+    // Why the last failed search or switch to DFU mode could not use a device
+    // that is there; the shell tells the user what to do about it.
+    std::function<tDeviceProblem()> lastProblem;
 };
 
 } // namespace VQ::MQ4DUO

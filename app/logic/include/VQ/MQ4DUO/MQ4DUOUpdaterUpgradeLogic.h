@@ -67,6 +67,11 @@ public:
     // failed could not use the device; kind none when nothing was in the way.
     const tDeviceProblem& lastProblem() const { return m_lastProblem; }
 
+    // From any thread, while the update thread downloads: the data blocks
+    // the device took so far, and whether all data is sent.
+    std::uint32_t blocksTaken() const { return m_device.blocksTaken(); }
+    bool allDataSent() const { return m_device.finalBlockSent(); }
+
 private:
     void runUpdate(tUpdateResultSlot& result);
     bool searchDevice();

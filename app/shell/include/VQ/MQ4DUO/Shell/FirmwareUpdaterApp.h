@@ -49,6 +49,10 @@ private:
     bool answerCommand(std::int32_t id, void* data);
     bool answerMayQuit(bool& answer, void* data);
     void selectStylesheet();
+    // The wizard's operations; a device that is there but cannot be used is
+    // told in a box over the window.
+    void bindOperations();
+    std::function<void()> paintedFirst(std::function<void()> work);
     bool openMainWindow();
 
     std::function<void()> m_aboutHandler;

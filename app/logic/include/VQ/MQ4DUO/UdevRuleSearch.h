@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-namespace VQ::MQ4DUO::CLI {
+namespace VQ::MQ4DUO {
 
 // The folders udev reads rules from, in its order of precedence.
 std::vector<std::string> udevRuleFolders();
@@ -15,4 +15,4 @@ std::vector<std::string> udevRuleFolders();
 // idVendor vendorHex (four hex digits, any case); nothing when none does.
 std::optional<std::string> findUdevRuleForVendor(const std::vector<std::string>& folders, std::string_view vendorHex);
 
-} // namespace VQ::MQ4DUO::CLI
+} // namespace VQ::MQ4DUO

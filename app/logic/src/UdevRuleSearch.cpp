@@ -1,11 +1,11 @@
-#include "VQ/MQ4DUO/CLI/UdevRuleSearch.h"
+#include "VQ/MQ4DUO/UdevRuleSearch.h"
 
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
 #include <fstream>
 
-namespace VQ::MQ4DUO::CLI {
+namespace VQ::MQ4DUO {
 
 namespace {
 
@@ -57,4 +57,4 @@ std::optional<std::string> findUdevRuleForVendor(const std::vector<std::string>&
     return std::nullopt;
 }
 
-} // namespace VQ::MQ4DUO::CLI
+} // namespace VQ::MQ4DUO

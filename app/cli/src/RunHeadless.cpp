@@ -151,25 +151,6 @@ int runOnVirtualDevice(const tHeadlessOptions& options, const tCliOutput& output
 
 } // namespace
 
-int runHeadlessUpdate(MQ4DUOUpdaterUpgradeLogic& logic, DownloadWatch* watch, const tHeadlessOptions& options,
-                      std::ostream& out)
-{
-    GP::Clock& realClock = GP::clock();
-    SleepMeter meter(realClock);
-    const GP::ScopedClock metered(meter);
-    tHeadlessSetup setup;
-    setup.reconnectSearches = options.reconnectSearches;
-    setup.watch = watch;
-    setup.meter = &meter;
-    setup.ownClock = &realClock;
-    setup.stop = &stopSignalReceived();
-
-    const tHeadlessOutcome outcome = HeadlessUpdate(logic, out, setup).run();
-    const int code = exitCodeOf(outcome.end);
-    out << fmt::format("exit code {}\n", code);
-    return code;
-}
-
 int runHeadless(const tHeadlessOptions& options, std::ostream& out)
 {
     return runHeadless(options, tCliOutput{out, nullptr, {}});

@@ -2,11 +2,9 @@
 // The command-line updater on a chosen bus, with its exit code: one device,
 // the one with a given serial number, or all of them; or only a list or a
 // check.
-#include "VQ/MQ4DUO/CLI/DownloadWatch.h"
 #include "VQ/MQ4DUO/CLI/HeadlessOptions.h"
 
 #include "VQ/MQ4DUO/DeviceDetails.h"
-#include "VQ/MQ4DUO/MQ4DUOUpdaterUpgradeLogic.h"
 
 #include <functional>
 #include <ostream>
@@ -19,12 +17,6 @@ struct tCliOutput {
     // The question before an update; empty: none.
     std::function<bool(const tDeviceDetails&)> confirm;
 };
-
-// Runs the update with logic on whatever bus is installed; watch may be null.
-// The platform base need not be started for it: the update searches on
-// demand and listens for no device notifications.
-int runHeadlessUpdate(MQ4DUOUpdaterUpgradeLogic& logic, DownloadWatch* watch, const tHeadlessOptions& options,
-                      std::ostream& out);
 
 // On the virtual devices (with the options' fault), or on USB through libusb.
 int runHeadless(const tHeadlessOptions& options, std::ostream& out);

@@ -171,11 +171,7 @@ TEST_F(DragDropTest, EventSequencesGiveTheEventsAndEffectsOfTheProtocol)
     addRegion("D", Region::eAnswer::CandidatesOnly);
     for (const auto& c : cases) {
         log.clear();
-        for (const tStep& step : c.steps)
-            if (step.op != 'l')
-                EXPECT_EQ(run(core, step, textData()), step.effect) << c.what << " at " << step.op << step.x;
-            else
-                run(core, step, nullptr);
+        UIA::Test::expectEffects(core, c.steps, textData(), DropEffect::kCopy | DropEffect::kMove, c.what);
         EXPECT_EQ(log, c.events) << c.what;
         EXPECT_EQ(DragState::instance().currentTarget(), nullptr) << c.what;
         EXPECT_FALSE(core.inDrag()) << c.what;

@@ -7,6 +7,8 @@
 #include "VQ/UIA/DragDrop/DragSourcePlatform.h"
 #include "VQ/UIA/DragDrop/DropTargetCore.h"
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -39,6 +41,18 @@ inline std::int32_t runStep(DETAIL::DropTargetCore& core, const tStep& step, std
         core.dragLeave();
         return 0;
     }
+}
+
+// Plays the steps one after another and checks the effect the platform hears
+// at each; a leave answers nothing. `what` names the case in failures.
+inline void expectEffects(DETAIL::DropTargetCore& core, const std::vector<tStep>& steps,
+                          const std::shared_ptr<DataObject>& data, std::int32_t allowed, const char* what)
+{
+    for (const tStep& step : steps)
+        if (step.op != 'l')
+            EXPECT_EQ(runStep(core, step, data, allowed), step.effect) << what << " at " << step.op << step.x;
+        else
+            runStep(core, step, nullptr, allowed);
 }
 
 // Plays the steps as the platform's drag loop would; with escape, the drag

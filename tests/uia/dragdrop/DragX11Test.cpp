@@ -97,21 +97,6 @@ protected:
         UIA::Test::dragAlong(xvfb.display(), path, key, escape, screenshot ? file("shot.png") : "");
     }
 
-    // The line that starts with the prefix, waited for, after `from` lines.
-    static std::string lineStarting(ProbeProcess& process, const std::string& prefix, std::size_t from = 0,
-                                    std::chrono::milliseconds wait = 8s)
-    {
-        const auto deadline = std::chrono::steady_clock::now() + wait;
-        do {
-            const auto lines = process.lines();
-            for (std::size_t i = from; i < lines.size(); ++i)
-                if (lines[i].starts_with(prefix))
-                    return lines[i];
-            std::this_thread::sleep_for(20ms);
-        } while (std::chrono::steady_clock::now() < deadline);
-        return "none";
-    }
-
     XvfbServer xvfb;
     std::string dir;
 };
@@ -137,9 +122,9 @@ TEST_F(DragX11Test, WithinOneWindowTheTargetsAnswerTheSourceHearsTheResult)
     for (const auto& c : cases) {
         const std::size_t before = probe->lines().size();
         drag(c.path, c.key, c.escape);
-        EXPECT_EQ(lineStarting(*probe, "source-result", before), c.result) << c.what;
+        EXPECT_EQ(probe->lineStarting("source-result", before), c.result) << c.what;
         // A drop comes before the result, so it is there by now or never.
-        const std::string drop = lineStarting(*probe, "drop", before, 0ms);
+        const std::string drop = probe->lineStarting("drop", before, 0ms);
         if (c.drop.empty())
             EXPECT_EQ(drop, "none") << c.what;
         else
@@ -153,7 +138,7 @@ TEST_F(DragX11Test, OutOfTheTargetAndBackInLeavesThenEntersAgain)
     auto probe = startProbe("A", 0, "out");
     const std::size_t before = probe->lines().size();
     drag(kOutAndBackIn);
-    EXPECT_EQ(lineStarting(*probe, "source-result", before), "source-result 1");
+    EXPECT_EQ(probe->lineStarting("source-result", before), "source-result 1");
     std::vector<std::string> targetLines;
     const auto lines = probe->lines();
     for (std::size_t i = before; i < lines.size(); ++i)
@@ -168,8 +153,8 @@ TEST_F(DragX11Test, BetweenTwoProgramsOfOursOverXdnd)
     auto a = startProbe("A", 0, "out-a");
     auto b = startProbe("B", 400, "out-b");
     drag(kSourceToOtherProbe, "", false, true);
-    EXPECT_EQ(lineStarting(*a, "source-result"), "source-result 1");
-    EXPECT_TRUE(lineStarting(*b, "drop taker").starts_with("drop taker effect=1"));
+    EXPECT_EQ(a->lineStarting("source-result"), "source-result 1");
+    EXPECT_TRUE(b->lineStarting("drop taker").starts_with("drop taker effect=1"));
     EXPECT_EQ(readFile(file("out-b")), "dragged \xC3\xBC \xF0\x9F\x98\x80");
 }
 
@@ -189,7 +174,7 @@ TEST_P(DragImageX11Test, TheDragImageFollowsThePointer)
 {
     auto a = startProbe("A", 0, "out-a");
     drag(kSourceToTaker, "", false, true);
-    EXPECT_EQ(lineStarting(*a, "source-result"), "source-result 1");
+    EXPECT_EQ(a->lineStarting("source-result"), "source-result 1");
     const auto rgb = [&](int x, int y) {
         const std::string at = "p{" + std::to_string(x) + "," + std::to_string(y) + "}";
         return run("convert " + file("shot.png") + " -format '%[fx:int(255*" + at + ".r)] %[fx:int(255*" + at +
@@ -223,15 +208,15 @@ TEST_F(DragX11Test, OurTextAndFilesReachAGtkWindow)
     {
         auto probe = startProbe("A", 0, "out");
         drag(kSourceToGtk);
-        EXPECT_EQ(lineStarting(*probe, "source-result"), "source-result 1");
-        EXPECT_EQ(lineStarting(*peer, "gtk-drop"), "gtk-drop UTF8_STRING copy 15");
+        EXPECT_EQ(probe->lineStarting("source-result"), "source-result 1");
+        EXPECT_EQ(peer->lineStarting("gtk-drop"), "gtk-drop UTF8_STRING copy 15");
         EXPECT_EQ(readFile(file("gtk-out")), "dragged \xC3\xBC \xF0\x9F\x98\x80");
     }
     auto files = startProbe("F", 0, "out", true);
     const std::size_t before = peer->lines().size();
     drag(kSourceToGtk);
-    EXPECT_EQ(lineStarting(*files, "source-result"), "source-result 1");
-    EXPECT_EQ(lineStarting(*peer, "gtk-drop", before), "gtk-drop text/uri-list copy 39");
+    EXPECT_EQ(files->lineStarting("source-result"), "source-result 1");
+    EXPECT_EQ(peer->lineStarting("gtk-drop", before), "gtk-drop text/uri-list copy 39");
     EXPECT_EQ(readFile(file("gtk-out")), "file:///tmp/a%20b\r\nfile:///tmp/%C3%A9\r\n");
 }
 
@@ -241,14 +226,14 @@ TEST_F(DragX11Test, AGtkWindowsTextAndFilesReachUs)
     {
         auto peer = startGtkPeer("--text", "text");
         drag(kGtkToProbe);
-        EXPECT_TRUE(lineStarting(*probe, "drop taker").starts_with("drop taker effect=1")) ;
-        EXPECT_EQ(lineStarting(*peer, "gtk-drag-end"), "gtk-drag-end copy");
+        EXPECT_TRUE(probe->lineStarting("drop taker").starts_with("drop taker effect=1")) ;
+        EXPECT_EQ(peer->lineStarting("gtk-drag-end"), "gtk-drag-end copy");
         EXPECT_EQ(readFile(file("out")), "dragged \xC3\xBC \xF0\x9F\x98\x80");
     }
     auto peer = startGtkPeer("--uris", "uris");
     const std::size_t before = probe->lines().size();
     drag(kGtkToProbe);
-    EXPECT_TRUE(lineStarting(*probe, "drop taker", before).ends_with("files 2"));
+    EXPECT_TRUE(probe->lineStarting("drop taker", before).ends_with("files 2"));
     EXPECT_EQ(readFile(file("out")), "/tmp/x y\n/tmp/z\n");
 }
 
@@ -281,7 +266,7 @@ TEST_F(DragX11Test, MisbehavingSourcesEndCleanlyAndEveryDropIsFinished)
         EXPECT_TRUE(source.position(150, 100)) << c.what;
         // The drop gets its answer after the bounded waits for the data.
         EXPECT_TRUE(source.dropAndAwaitFinished(c.answer, 10s)) << c.what;
-        EXPECT_TRUE(lineStarting(*probe, "drop taker", before).ends_with(" nothing")) << c.what;
+        EXPECT_TRUE(probe->lineStarting("drop taker", before).ends_with(" nothing")) << c.what;
     }
 
     RogueXdndSource vanishing(xvfb.display());
@@ -289,12 +274,12 @@ TEST_F(DragX11Test, MisbehavingSourcesEndCleanlyAndEveryDropIsFinished)
     vanishing.enter(target, 0);
     EXPECT_TRUE(vanishing.position(150, 100));
     vanishing.vanish();
-    EXPECT_EQ(lineStarting(*probe, "leave taker", before), "leave taker");
-    EXPECT_EQ(lineStarting(*probe, "drop", before, 0ms), "none");
+    EXPECT_EQ(probe->lineStarting("leave taker", before), "leave taker");
+    EXPECT_EQ(probe->lineStarting("drop", before, 0ms), "none");
 
     // Still alive and answering.
     drag(kSourceToTaker);
-    EXPECT_EQ(lineStarting(*probe, "source-result", before), "source-result 1");
+    EXPECT_EQ(probe->lineStarting("source-result", before), "source-result 1");
 }
 
 } // namespace

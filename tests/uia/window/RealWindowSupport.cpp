@@ -173,6 +173,20 @@ bool ProbeProcess::waitForLine(const std::string& text, std::chrono::millisecond
     }();
 }
 
+std::string ProbeProcess::lineStarting(const std::string& prefix, std::size_t from, std::chrono::milliseconds limit)
+{
+    std::unique_lock lock(m_mutex);
+    const auto found = [&]() -> const std::string* {
+        for (std::size_t i = from; i < m_lines.size(); ++i)
+            if (m_lines[i].starts_with(prefix))
+                return &m_lines[i];
+        return nullptr;
+    };
+    m_changed.wait_for(lock, limit, [&] { return found() || m_ended; });
+    const std::string* line = found();
+    return line ? *line : "none";
+}
+
 int ProbeProcess::countLines(const std::string& text)
 {
     std::lock_guard lock(m_mutex);

@@ -44,6 +44,10 @@ public:
     bool sendLine(const std::string& line);
     // Waits for an output line that contains the text; true when it came.
     bool waitForLine(const std::string& text, std::chrono::milliseconds limit = std::chrono::seconds(10));
+    // The first line after the first `from` ones that starts with the
+    // prefix, waited for up to the limit; "none" when none came.
+    std::string lineStarting(const std::string& prefix, std::size_t from = 0,
+                             std::chrono::milliseconds limit = std::chrono::seconds(8));
     // Lines seen so far that contain the text.
     int countLines(const std::string& text);
     std::vector<std::string> lines();

@@ -186,11 +186,7 @@ TEST_F(WidgetDragDropTest, DragsReachTheWidgetUnderThePointOrItsAncestors)
     };
     for (const auto& c : cases) {
         log.clear();
-        for (const tStep& step : c.steps)
-            if (step.op != 'l')
-                EXPECT_EQ(run(core, step, textData()), step.effect) << c.what << " at " << step.op << step.x;
-            else
-                run(core, step, nullptr);
+        UIA::Test::expectEffects(core, c.steps, textData(), kAllowed, c.what);
         EXPECT_EQ(log, c.events) << c.what;
         EXPECT_EQ(UIA::DragState::instance().currentTarget(), nullptr) << c.what;
     }

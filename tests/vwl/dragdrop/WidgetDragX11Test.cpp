@@ -51,19 +51,6 @@ protected:
                    ".g+0.5)],%[fx:int(255*" + at + ".b+0.5)]' info:");
     }
 
-    std::string lineStarting(const std::string& prefix, std::size_t from, std::chrono::milliseconds wait = 8s)
-    {
-        const auto deadline = std::chrono::steady_clock::now() + wait;
-        do {
-            const auto lines = probe->lines();
-            for (std::size_t i = from; i < lines.size(); ++i)
-                if (lines[i].starts_with(prefix))
-                    return lines[i];
-            std::this_thread::sleep_for(20ms);
-        } while (std::chrono::steady_clock::now() < deadline);
-        return "none";
-    }
-
     XvfbServer xvfb;
     std::unique_ptr<ProbeProcess> probe;
     std::string window;
@@ -91,9 +78,9 @@ TEST_F(WidgetDragX11Test, WidgetToWidgetTheTargetAnswersTheSourceHearsTheResult)
     for (const auto& c : cases) {
         const std::size_t before = probe->lines().size();
         drag(c.path, c.key, c.escape);
-        EXPECT_EQ(lineStarting("source-result", before), c.result) << c.what;
+        EXPECT_EQ(probe->lineStarting("source-result", before), c.result) << c.what;
         // A drop comes before the result, so it is there by now or never.
-        const std::string drop = lineStarting("drop", before, 0ms);
+        const std::string drop = probe->lineStarting("drop", before, 0ms);
         if (c.drop.empty())
             EXPECT_EQ(drop, "none") << c.what;
         else
@@ -113,7 +100,7 @@ TEST_F(WidgetDragX11Test, OutOfTheTargetAndBackInLeavesThenEntersAgain)
     EXPECT_EQ(colourAt(shot, 50, 20), "48,96,192");
     EXPECT_EQ(colourAt(shot, 150, 20), "48,96,192");
     EXPECT_EQ(colourAt(shot, 250, 20), "192,48,48");
-    EXPECT_EQ(lineStarting("source-result", before), "source-result 1");
+    EXPECT_EQ(probe->lineStarting("source-result", before), "source-result 1");
     std::vector<std::string> targetLines;
     const auto lines = probe->lines();
     for (std::size_t i = before; i < lines.size(); ++i)

@@ -7,7 +7,10 @@
 #include "VQ/MQ4DUO/EmbeddedResources.h"
 #include "VQ/UIA/App/AppModule.h"
 #include "VQ/UIA/App/Framework.h"
+#include "VQ/UIA/Window/StandaloneWindow.h"
+#include "VQ/UIA/Window/WindowCreateParams.h"
 #include "VQ/VWL/Resource/ManagerContainer.h"
+#include "VQ/VWL/Widget/WindowingPane.h"
 
 #include <cstdio>
 #include <memory>
@@ -50,6 +53,19 @@ private:
     bool m_reportShutdown;
     bool m_platformBase = false;
 };
+
+// Creates and shows the probe's window; prints "ready" once it shows, or
+// "create-failed".
+inline bool showProbeWindow(WindowingPane& pane, const UIA::WindowCreateParams& params)
+{
+    if (!pane.create(params)) {
+        std::printf("create-failed\n");
+        return false;
+    }
+    pane.window()->show(true);
+    std::printf("ready\n");
+    return true;
+}
 
 // The module must exist before the framework's main runs: it becomes the
 // process's module when constructed.

@@ -86,13 +86,7 @@ public:
         params.options = UIA::CreateOption::kFixedSize;
         params.rect = {0, 0, 300, 120};
         params.title = m_name;
-        if (!m_pane->create(params)) {
-            std::printf("create-failed\n");
-            return false;
-        }
-        m_pane->window()->show(true);
-        std::printf("ready\n");
-        return true;
+        return Probe::showProbeWindow(*m_pane, params);
     }
 
     void shutdown(bool initOk) override

@@ -2,42 +2,27 @@
 // pass, a full repaint at two scales, then a hover and the incremental
 // repaint, which must give the pixels of a full one.
 #include "../bench/UpdaterWidgetTree.h"
+#include "SkinInput.h"
 
-#include "VQ/MQ4DUO/EmbeddedResources.h"
 #include "VQ/UIA/Picture/Picture.h"
-#include "VQ/VWL/Resource/ManagerContainer.h"
-#include "VQ/VWL/Style/StyleSet.h"
 #include "VQ/VWL/Widget/Pane.h"
 
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <string>
 
 namespace {
 
 using namespace VQ;
 using namespace VQ::VWL;
 
-void require(bool condition)
-{
-    if (!condition)
-        __builtin_trap();
-}
+using Fuzz::require;
 
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    static const bool ready = [] {
-        registerEmbeddedResources();
-        initWidgetLibrary();
-        return true;
-    }();
-    (void)ready;
-    const std::string text(reinterpret_cast<const char*>(data), size);
-    auto set = std::make_shared<StyleSet>("fuzz");
-    set->loadString(text.c_str());
+    const auto set = Fuzz::styleSetFromInput(data, size);
 
     for (float scale : {1.0f, 1.5f}) {
         Pane pane;

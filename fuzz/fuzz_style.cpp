@@ -3,27 +3,20 @@
 // property is picked in every combination of states, pictures loaded at two
 // scales. Nothing may crash, hang or hand out a value of the wrong kind.
 #include "../bench/UpdaterWidgetTree.h"
+#include "SkinInput.h"
 
-#include "VQ/MQ4DUO/EmbeddedResources.h"
 #include "VQ/UIA/Picture/Picture.h"
-#include "VQ/VWL/Resource/ManagerContainer.h"
-#include "VQ/VWL/Style/StyleSet.h"
 #include "VQ/VWL/Widget/Pane.h"
 
 #include <cstddef>
 #include <cstdint>
-#include <string>
 
 namespace {
 
 using namespace VQ;
 using namespace VQ::VWL;
 
-void require(bool condition)
-{
-    if (!condition)
-        __builtin_trap();
-}
+using Fuzz::require;
 
 void pickEverything(const Widget& widget)
 {
@@ -52,15 +45,7 @@ void pickEverything(const Widget& widget)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
-    static const bool ready = [] {
-        registerEmbeddedResources();
-        initWidgetLibrary();
-        return true;
-    }();
-    (void)ready;
-    const std::string text(reinterpret_cast<const char*>(data), size);
-    auto set = std::make_shared<StyleSet>("fuzz");
-    set->loadString(text.c_str());
+    const auto set = Fuzz::styleSetFromInput(data, size);
 
     Pane pane;
     pane.setStyleSet(set);
